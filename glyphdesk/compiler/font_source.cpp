@@ -1,0 +1,177 @@
+// Font sources over files and memory, and the choice of decoder by file name.
+#include "glyphdesk/compiler/font_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool endsWith(const char* text, size_t length, const char* suffix) {
+  size_t suffixLength = std::strlen(suffix);
+  return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+// Moves a source's buffered bytes forward, or answers how many lie beyond the buffer.
+bool skipBuffered(FontSource& source, uint64_t& count) {
+  if (count <= static_cast<uint64_t>(source.left)) {
+    source.cursor += count;
+    source.left -= static_cast<int32_t>(count);
+    return true;
+  }
+  count -= static_cast<uint64_t>(source.left);
+  source.left = 0;
+  return false;
+}
+
+class FileBackend final : public FontSourceBackend {
+ public:
+  FileBackend(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileBackend() override { ::close(fd_); }
+
+  int fill(FontSource& source) override {
+    ssize_t count;
+    do {
+      count = ::read(fd_, source.buffer, sizeof source.buffer);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) {
+      source.left = 0;
+      return -1;
+    }
+    position_ += static_cast<uint64_t>(count);
+    source.left = static_cast<int32_t>(count - 1);
+    source.cursor = source.buffer + 1;
+    return source.buffer[0];
+  }
+
+  int64_t skip(FontSource& source, uint64_t count) override {
+    uint64_t requested = count;
+    if (skipBuffered(source, count)) return static_cast<int64_t>(requested);
+    if (count > size_ - std::min(position_, size_)) return -1;
+    if (::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) return -1;
+    position_ += count;
+    return static_cast<int64_t>(requested);
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+  uint64_t position_ = 0;  // file position after the last fill
+};
+
+class MemoryBackend final : public FontSourceBackend {
+ public:
+  MemoryBackend(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  int fill(FontSource& source) override {
+    size_t count = std::min(size_ - position_, sizeof source.buffer);
+    if (count == 0) {
+      source.left = 0;
+      return -1;
+    }
+    std::memcpy(source.buffer, data_ + position_, count);
+    position_ += count;
+    source.left = static_cast<int32_t>(count - 1);
+    source.cursor = source.buffer + 1;
+    return source.buffer[0];
+  }
+
+  int64_t skip(FontSource& source, uint64_t count) override {
+    uint64_t requested = count;
+    if (skipBuffered(source, count)) return static_cast<int64_t>(requested);
+    if (count > size_ - position_) return -1;
+    position_ += count;
+    return static_cast<int64_t>(requested);
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+template <class Backend, class... Args>
+MemOwned<FontSourceBackend> makeBackend(Args... args) {
+  void* block = memAlloc(sizeof(Backend));
+  if (block == nullptr) return nullptr;
+  return MemOwned<FontSourceBackend>(new (block) Backend(args...));
+}
+
+FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec) {
+  if (!raw) return nullptr;
+  switch (codec) {
+    case FontSourceCodec::compress:
+      return lzwSourceOpen(std::move(raw));
+    case FontSourceCodec::gzip:
+      return gzipSourceOpen(std::move(raw));
+    case FontSourceCodec::plain:
+      break;
+  }
+  return raw;
+}
+
+}  // namespace
+
+FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend) {
+  if (!backend) return nullptr;
+  auto source = memNew<FontSource>();
+  if (!source) return nullptr;
+  source->cursor = source->buffer;
+  source->underlying = std::move(backend);
+  return source;
+}
+
+FontSourceCodec fontSourceCodecForName(const char* path) {
+  size_t length = std::strlen(path);
+  if (length > 2 && endsWith(path, length, ".Z")) return FontSourceCodec::compress;
+  if (length > 3 && endsWith(path, length, ".gz")) return FontSourceCodec::gzip;
+  return FontSourceCodec::plain;
+}
+
+FontSourcePtr fontSourceOpen(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto backend = makeBackend<FileBackend>(fd, static_cast<uint64_t>(status.st_size));
+  if (!backend) {
+    ::close(fd);
+    return nullptr;
+  }
+  return stackDecoder(fontSourceMake(std::move(backend)), fontSourceCodecForName(path));
+}
+
+FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec) {
+  return stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec);
+}
+
+size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
+  size_t copied = 0;
+  while (copied < count) {
+    if (source.left > 0) {
+      size_t chunk = std::min(count - copied, static_cast<size_t>(source.left));
+      std::memcpy(buffer + copied, source.cursor, chunk);
+      source.cursor += chunk;
+      source.left -= static_cast<int32_t>(chunk);
+      copied += chunk;
+      continue;
+    }
+    int byte = source.underlying->fill(source);
+    if (byte < 0) break;
+    buffer[copied++] = static_cast<uint8_t>(byte);
+  }
+  return copied;
+}
+
+int64_t fontSourceSkip(FontSource& source, uint64_t count) {
+  return source.underlying->skip(source, count);
+}
+
+void fontSourceClose(FontSourcePtr source) { source.reset(); }

@@ -1,0 +1,62 @@
+// Buffered byte reader over one input font file, decoding ".Z" and ".gz" input transparently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "glyphdesk/compiler/memory.h"
+
+inline constexpr int fontSourceBufferSize = 8192;
+
+struct FontSource;
+
+// What lies beneath a source: a file, a memory block, or a decoder over another source.
+class FontSourceBackend {
+ public:
+  virtual ~FontSourceBackend() = default;
+  // Refills the source's buffer; answers its first byte (with `left` = the rest) or -1 at the end.
+  virtual int fill(FontSource& source) = 0;
+  // Discards `count` bytes of which `source.left` are buffered; `count`, or -1 when it cannot.
+  virtual int64_t skip(FontSource& source, uint64_t count) = 0;
+};
+
+struct FontSource {
+  const uint8_t* cursor = nullptr;  // next unread byte of `buffer`
+  int32_t left = 0;                 // unread bytes at `cursor`
+  uint8_t buffer[fontSourceBufferSize];
+  MemOwned<FontSourceBackend> underlying;  // closed with the source
+};
+
+using FontSourcePtr = MemOwned<FontSource>;
+
+enum class FontSourceCodec { plain, compress, gzip };
+
+// Opens a font file; a name ending in ".Z" is LZW-decoded, one ending in ".gz" inflated.
+// Null when the file cannot be opened or its compressed header is not valid.
+FontSourcePtr fontSourceOpen(const char* path);
+// A source over bytes in memory (not copied; they must outlive the source). For tests and fuzzing.
+FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec);
+// The codec that a file name asks for.
+FontSourceCodec fontSourceCodecForName(const char* path);
+
+// The next byte 0..255, or -1 at the end of the input.
+inline int fontSourceGet(FontSource& source) {
+  if (source.left > 0) {
+    --source.left;
+    return *source.cursor++;
+  }
+  return source.underlying->fill(source);
+}
+
+// Copies up to `count` bytes; fewer only at the end of the input.
+size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count);
+// Discards `count` bytes: `count`, or -1 when the input ends first or cannot be moved.
+int64_t fontSourceSkip(FontSource& source, uint64_t count);
+void fontSourceClose(FontSourcePtr source);
+
+// Stacks a decoder over `raw`; null (raw closed) when the header is not valid.
+FontSourcePtr lzwSourceOpen(FontSourcePtr raw);
+FontSourcePtr gzipSourceOpen(FontSourcePtr raw);
+
+// Makes a source around a backend (shared by the backends).
+FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend);
