@@ -1,4 +1,5 @@
 // The PCF bitmaps table and its conversion to the glyph format a caller asks for.
+#include <algorithm>
 #include <bit>
 
 #include "glyphdesk/compiler/bitmap_ops.h"
@@ -113,6 +114,24 @@ void keepBlock(BitmapFont& font, FileBlock& file) {
   font.bitmapsSize = static_cast<size_t>(file.size);
 }
 
+// Clears the bits of each row beyond the glyph's width, which a file may leave set.
+void clearBeyondWidth(BitmapFont& font, const GlyphFormat& format) {
+  for (int32_t i = 0; i < font.numChars; ++i) {
+    CharInfo& glyph = font.metrics[i];
+    if (glyph.bits == nullptr) continue;
+    int width = glyph.metrics.rightSideBearing - glyph.metrics.leftSideBearing;
+    auto rowBytes = static_cast<size_t>(bytesPerRow(width, format.glyphPad));
+    auto whole = static_cast<size_t>(width / 8);
+    int spare = width % 8;
+    uint8_t keep = format.bitOrder != 0 ? uint8_t(0xFF00 >> spare) : uint8_t((1 << spare) - 1);
+    for (int y = 0; y < glyph.metrics.ascent + glyph.metrics.descent; ++y) {
+      uint8_t* row = glyph.bits + size_t(y) * rowBytes;
+      if (spare != 0) row[whole] &= keep;
+      std::fill(row + whole + (spare != 0 ? 1 : 0), row + rowBytes, uint8_t{0});
+    }
+  }
+}
+
 // Brings the pixel-ordered bytes into the requested layout's scan units.
 void swapOutputUnits(BitmapFont& font, const GlyphFormat& format) {
   if (format.scanUnit <= format.glyphPad) {
@@ -144,6 +163,7 @@ bool pcfReadBitmaps(BitmapFont& font, PcfReader& reader, const PcfTableEntry* ta
   } else {
     keepBlock(font, file);
   }
+  clearBeyondWidth(font, format);
   if ((format.byteOrder != 0) != (format.bitOrder != 0)) swapOutputUnits(font, format);
   return true;
 }

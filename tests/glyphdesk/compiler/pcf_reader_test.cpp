@@ -134,6 +134,25 @@ TEST_F(PcfReaderTest, FontInformationAndProperties) {
   EXPECT_EQ(info.flags.inkMetrics, 0u);  // the accelerators' flag without an ink table
 }
 
+// Bits a file leaves set beyond a glyph's width (in the last byte and the padding) read as 0.
+TEST_F(PcfReaderTest, StrayBitsBeyondWidthAreCleared) {
+  FontSpec spec;
+  spec.layout = {4, true, true, 1};
+  std::vector<Table> tables = buildTables(spec);
+  constexpr size_t blockAt = 4 + 4 * 4 + 16;  // count, offsets, block sizes
+  for (size_t row = 0; row < 3; ++row) {      // glyph 0: 5 pixels wide, rows of 4 bytes
+    tables[3].body[blockAt + row * 4] |= 0x07;
+    for (size_t k = 1; k < 4; ++k) tables[3].body[blockAt + row * 4 + k] = 0xFF;
+  }
+  std::vector<uint8_t> bytes = assemble(tables);
+  for (GlyphFormat request : {compilerGlyphFormat, GlyphFormat{0, 0, 4, 1}}) {
+    ReadResult r = readBytes(bytes, request);
+    ASSERT_EQ(r.code, resultSuccess);
+    EXPECT_EQ(heldBits(r.record->font->metrics[0], request),
+              encodeGlyph(spec.glyphs[0], layoutOf(request)));
+  }
+}
+
 TEST_F(PcfReaderTest, CompressedMetricsMatchUncompressed) {
   FontSpec spec;
   spec.layout = {1, false, true, 1};
