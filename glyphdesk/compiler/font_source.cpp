@@ -57,6 +57,10 @@ class FileBackend final : public FontSourceBackend {
     return static_cast<int64_t>(requested);
   }
 
+  int64_t remaining(const FontSource& source) const override {
+    return static_cast<int64_t>(size_ - std::min(position_, size_)) + source.left;
+  }
+
  private:
   int fd_;
   uint64_t size_;
@@ -86,6 +90,10 @@ class MemoryBackend final : public FontSourceBackend {
     if (count > size_ - position_) return -1;
     position_ += count;
     return static_cast<int64_t>(requested);
+  }
+
+  int64_t remaining(const FontSource& source) const override {
+    return static_cast<int64_t>(size_ - position_) + source.left;
   }
 
  private:
@@ -172,6 +180,10 @@ size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
 
 int64_t fontSourceSkip(FontSource& source, uint64_t count) {
   return source.underlying->skip(source, count);
+}
+
+int64_t fontSourceRemaining(const FontSource& source) {
+  return source.underlying->remaining(source);
 }
 
 void fontSourceClose(FontSourcePtr source) { source.reset(); }
