@@ -13,7 +13,8 @@ namespace {
 
 bool endsWith(const char* text, size_t length, const char* suffix) {
   size_t suffixLength = std::strlen(suffix);
-  return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+  return length >= suffixLength &&
+         std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
 }
 
 // Moves a source's buffered bytes forward, or answers how many lie beyond the buffer.
@@ -186,4 +187,6 @@ int64_t fontSourceRemaining(const FontSource& source) {
   return source.underlying->remaining(source);
 }
 
-void fontSourceClose(FontSourcePtr source) { source.reset(); }
+void fontSourceClose(FontSourcePtr source) {
+  source.reset();
+}
