@@ -39,11 +39,13 @@ unsigned long readNumber(Cursor& in) {
   return value;
 }
 
-// True when digits followed by '$' start at the cursor (a positional argument).
-bool positionalAhead(const Cursor& in) {
+// Skips digits followed by '$' (a positional argument); true when there were some.
+bool skipPositional(Cursor& in) {
   size_t p = in.pos;
   while (p < in.text.size() && isDigit(in.text[p])) ++p;
-  return p > in.pos && p < in.text.size() && in.text[p] == '$';
+  if (p == in.pos || p >= in.text.size() || in.text[p] != '$') return false;
+  in.pos = p + 1;
+  return true;
 }
 
 FormatCheck fail(std::string_view conversion, std::string reason) {
@@ -52,12 +54,12 @@ FormatCheck fail(std::string_view conversion, std::string reason) {
 
 // Takes one conversion apart after its '%'; answers a reason when it cannot be read.
 std::string parseConversion(Cursor& in, Conversion& c) {
-  if (positionalAhead(in)) return "positional arguments are not allowed";
+  bool positional = skipPositional(in);
   while (!in.atEnd() && std::strchr("-+ #0'I", in.peek()) != nullptr) c.flags += in.text[in.pos++];
   if (in.peek() == '*') {
     ++in.pos;
     c.widthStar = true;
-    if (positionalAhead(in)) return "positional arguments are not allowed";
+    positional = skipPositional(in) || positional;
   } else {
     c.width = readNumber(in);
   }
@@ -67,7 +69,7 @@ std::string parseConversion(Cursor& in, Conversion& c) {
     if (in.peek() == '*') {
       ++in.pos;
       c.precisionStar = true;
-      if (positionalAhead(in)) return "positional arguments are not allowed";
+      positional = skipPositional(in) || positional;
     } else {
       c.precision = readNumber(in);
     }
@@ -75,6 +77,7 @@ std::string parseConversion(Cursor& in, Conversion& c) {
   while (!in.atEnd() && std::strchr("hlLqjzt", in.peek()) != nullptr) c.length += in.text[in.pos++];
   if (in.atEnd()) return "the conversion is incomplete";
   c.kind = in.text[in.pos++];
+  if (positional) return "positional arguments are not allowed";
   return {};
 }
 
