@@ -38,9 +38,9 @@ const MapStrings kNoFallbacks({{16074, "Index rebuilt."}});
 const MapStrings kOnly350({{350, "Missing %d."}});
 const MapStrings kBadFallbacks({{350, "Missing %s."}, {352, "%n"}});
 
-ComposedText compose(const StringLoader& strings, uint32_t id, bool tag, ...) {
+ComposedText compose(const StringLoader& strings, bool tag, uint32_t id, ...) {
   va_list args;
-  va_start(args, tag);
+  va_start(args, id);
   ComposedText text = reportComposeText(strings, id, tag, args);
   va_end(args);
   return text;
@@ -95,8 +95,8 @@ class ComposeTable : public testing::TestWithParam<ComposeCase> {};
 
 TEST_P(ComposeTable, Composes) {
   const ComposeCase& c = GetParam();
-  ComposedText text = c.textArg != nullptr ? compose(*c.strings, c.id, c.tag, c.textArg)
-                                           : compose(*c.strings, c.id, c.tag, c.numberArg);
+  ComposedText text = c.textArg != nullptr ? compose(*c.strings, c.tag, c.id, c.textArg)
+                                           : compose(*c.strings, c.tag, c.id, c.numberArg);
   EXPECT_EQ(text.text, c.expected);
   EXPECT_EQ(text.found, c.found);
 }
@@ -104,27 +104,27 @@ TEST_P(ComposeTable, Composes) {
 INSTANTIATE_TEST_SUITE_P(Cases, ComposeTable, testing::ValuesIn(kCases));
 
 TEST(Compose, LiteralMarkerFormatsFirstArgumentWithoutTag) {
-  ComposedText text = compose(kStrings, kReportLiteral, true, "%s has %d rows", "f.fon", 3);
+  ComposedText text = compose(kStrings, true, kReportLiteral, "%s has %d rows", "f.fon", 3);
   EXPECT_EQ(text.text, "f.fon has 3 rows");
   EXPECT_TRUE(text.found);
 }
 
 TEST(Compose, CutAt260AndTagAt261) {
   std::string longArg(300, 'x');
-  EXPECT_EQ(compose(kStrings, 118, false, longArg.c_str()).text, std::string(260, 'x'));
-  EXPECT_EQ(compose(kStrings, 118, true, longArg.c_str()).text, std::string(260, 'x') + " ");
+  EXPECT_EQ(compose(kStrings, false, 118, longArg.c_str()).text, std::string(260, 'x'));
+  EXPECT_EQ(compose(kStrings, true, 118, longArg.c_str()).text, std::string(260, 'x') + " ");
   std::string shortArg(255, 'y');
-  EXPECT_EQ(compose(kStrings, 118, true, shortArg.c_str()).text, shortArg + " (QZ11");
+  EXPECT_EQ(compose(kStrings, true, 118, shortArg.c_str()).text, shortArg + " (QZ11");
   std::string fits(253, 'z');
-  EXPECT_EQ(compose(kStrings, 118, true, fits.c_str()).text, fits + " (QZ118)");
+  EXPECT_EQ(compose(kStrings, true, 118, fits.c_str()).text, fits + " (QZ118)");
 }
 
 TEST(Compose, LoadedFormatCutAt260) {
   MapStrings longText({{16074, std::string(300, 'a')}});
-  EXPECT_EQ(compose(longText, 16074, false).text, std::string(260, 'a'));
+  EXPECT_EQ(compose(longText, false, 16074).text, std::string(260, 'a'));
   // A cut that leaves half a conversion makes the format unusable.
   MapStrings cutConversion({{118, std::string(259, 'b') + "%s"}, {350, "Missing %d."}});
-  EXPECT_EQ(compose(cutConversion, 118, false, "t").text, "Missing 118.");
+  EXPECT_EQ(compose(cutConversion, false, 118, "t").text, "Missing 118.");
 }
 
 TEST(Compose, LimitedForLongerTexts) {
