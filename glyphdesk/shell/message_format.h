@@ -26,5 +26,5 @@ FormatCheck formatCheck(std::string_view format, std::string_view declared);
 // True when every character of `declared` is a known argument kind.
 bool formatArgsValid(std::string_view declared);
 
-// A widths or precision above this is refused: no message text is longer.
+// A width or precision above this is refused: no message text is longer.
 inline constexpr unsigned kFormatMaxWidth = 260;
