@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what it needs, builds, runs every test, then again under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Fails when any test fails.
+# Options: --quick (skip the sanitizer run), --sanitize-only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+mode=${1:-all}
+jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+run_suite() {
+  local dir=$1
+  shift
+  scripts/build.sh "$dir" "$@"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
+}
+
+if [ "$mode" != "--sanitize-only" ]; then
+  run_suite build
+fi
+if [ "$mode" != "--quick" ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-sanitize -DGD_SANITIZE=ON -DGD_BENCH=OFF
+fi
+echo "All tests passed."
