@@ -1,9 +1,12 @@
 // The FON dumper of the tests: every field decoded by name, bitmaps and pools in hex.
 #include "support/fon_dump.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -209,7 +212,79 @@ std::string textDiff(const std::string& expected, const std::string& actual) {
                                        << textDiff(fonDump(expected), fonDump(actual));
 }
 
-std::vector<uint8_t> readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+FreeTypeFile::FreeTypeFile(const std::string& path) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    error_ = "FreeType cannot start";
+    return;
+  }
+  library_ = library;
+  FT_Face first = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &first) != 0) {
+    error_ = "FreeType cannot open " + path;
+    return;
+  }
+  faces_.push_back(first);
+  for (FT_Long i = 1; i < first->num_faces; ++i) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), i, &face) != 0) {
+      error_ = "FreeType cannot open face " + std::to_string(i) + " of " + path;
+      return;
+    }
+    faces_.push_back(face);
+  }
+  for (void* face : faces_) {
+    auto* f = static_cast<FT_Face>(face);
+    if (f->num_fixed_sizes < 1 || FT_Select_Size(f, 0) != 0) error_ = "no bitmap size in " + path;
+  }
+}
+
+FreeTypeFile::~FreeTypeFile() {
+  for (void* face : faces_) FT_Done_Face(static_cast<FT_Face>(face));
+  if (library_ != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+std::string FreeTypeFile::family(int face) const {
+  const char* name = static_cast<FT_Face>(faces_[face])->family_name;
+  return name != nullptr ? name : "";
+}
+
+int FreeTypeFile::pixelHeight(int face) const {
+  return static_cast<FT_Face>(faces_[face])->available_sizes[0].height;
+}
+
+std::set<std::pair<int, int>> FreeTypeFile::ink(int face, unsigned code) const {
+  std::set<std::pair<int, int>> pixels;
+  auto* f = static_cast<FT_Face>(faces_[face]);
+  FT_UInt index = FT_Get_Char_Index(f, code);
+  if (index == 0 || FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME) != 0) {
+    return pixels;
+  }
+  const FT_Bitmap& bitmap = f->glyph->bitmap;
+  int top = f->glyph->bitmap_top;
+  std::vector<std::pair<int, int>> found;
+  int left = INT32_MAX;
+  for (unsigned y = 0; y < bitmap.rows; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    for (unsigned x = 0; x < bitmap.width; ++x) {
+      bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x / 8] & (0x80 >> (x % 8))) != 0
+                                                        : row[x] != 0;
+      if (!on) continue;
+      found.emplace_back(static_cast<int>(x), top - static_cast<int>(y));
+      left = std::min(left, static_cast<int>(x));
+    }
+  }
+  for (const auto& [x, height] : found) pixels.emplace(x - left, height);
+  return pixels;
+}
+
+std::vector<unsigned> FreeTypeFile::codes(int face) const {
+  std::vector<unsigned> result;
+  auto* f = static_cast<FT_Face>(faces_[face]);
+  if (f->num_charmaps > 0) FT_Set_Charmap(f, f->charmaps[0]);
+  FT_UInt index = 0;
+  for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0; code = FT_Get_Next_Char(f, code, &index)) {
+    result.push_back(static_cast<unsigned>(code));
+  }
+  return result;
 }
