@@ -25,8 +25,12 @@ struct AtomTable {
 
 AtomTable table;
 
-size_t probeStart(uint32_t hash, size_t size) { return hash & (size - 1); }
-size_t probeStep(uint32_t hash, size_t size) { return (hash % (size - 3)) | 1; }
+size_t probeStart(uint32_t hash, size_t size) {
+  return hash & (size - 1);
+}
+size_t probeStep(uint32_t hash, size_t size) {
+  return (hash % (size - 3)) | 1;
+}
 
 bool matches(const AtomEntry& entry, const char* text, int length, uint32_t hash) {
   return entry.hash == hash && entry.length == length &&

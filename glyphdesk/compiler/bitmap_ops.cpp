@@ -23,7 +23,9 @@ constexpr std::array<uint8_t, 256> makeReversedBytes() {
 
 constexpr std::array<uint8_t, 256> reversedBytes = makeReversedBytes();
 
-bool validPad(int pad) { return pad == 1 || pad == 2 || pad == 4 || pad == 8; }
+bool validPad(int pad) {
+  return pad == 1 || pad == 2 || pad == 4 || pad == 8;
+}
 
 }  // namespace
 

@@ -13,7 +13,8 @@ namespace {
 
 bool endsWith(const char* text, size_t length, const char* suffix) {
   size_t suffixLength = std::strlen(suffix);
-  return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+  return length >= suffixLength &&
+         std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
 }
 
 // Moves a source's buffered bytes forward, or answers how many lie beyond the buffer.
@@ -57,6 +58,10 @@ class FileBackend final : public FontSourceBackend {
     return static_cast<int64_t>(requested);
   }
 
+  int64_t remaining(const FontSource& source) const override {
+    return static_cast<int64_t>(size_ - std::min(position_, size_)) + source.left;
+  }
+
  private:
   int fd_;
   uint64_t size_;
@@ -86,6 +91,10 @@ class MemoryBackend final : public FontSourceBackend {
     if (count > size_ - position_) return -1;
     position_ += count;
     return static_cast<int64_t>(requested);
+  }
+
+  int64_t remaining(const FontSource& source) const override {
+    return static_cast<int64_t>(size_ - position_) + source.left;
   }
 
  private:
@@ -174,4 +183,10 @@ int64_t fontSourceSkip(FontSource& source, uint64_t count) {
   return source.underlying->skip(source, count);
 }
 
-void fontSourceClose(FontSourcePtr source) { source.reset(); }
+int64_t fontSourceRemaining(const FontSource& source) {
+  return source.underlying->remaining(source);
+}
+
+void fontSourceClose(FontSourcePtr source) {
+  source.reset();
+}

@@ -18,6 +18,8 @@ class FontSourceBackend {
   virtual int fill(FontSource& source) = 0;
   // Discards `count` bytes of which `source.left` are buffered; `count`, or -1 when it cannot.
   virtual int64_t skip(FontSource& source, uint64_t count) = 0;
+  // Bytes still to be read, buffered ones included, when the input's size is known; else -1.
+  virtual int64_t remaining(const FontSource& /*source*/) const { return -1; }
 };
 
 struct FontSource {
@@ -53,6 +55,8 @@ size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count);
 // Discards `count` bytes: `count`, or -1 when the input ends first or cannot be moved.
 int64_t fontSourceSkip(FontSource& source, uint64_t count);
 void fontSourceClose(FontSourcePtr source);
+// Bytes still to be read for a plain file or memory block; -1 for decoded input of unknown size.
+int64_t fontSourceRemaining(const FontSource& source);
 
 // Stacks a decoder over `raw`; null (raw closed) when the header is not valid.
 FontSourcePtr lzwSourceOpen(FontSourcePtr raw);

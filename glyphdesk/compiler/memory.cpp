@@ -7,7 +7,9 @@ namespace {
 
 long long failCountdown = 0;
 
-size_t roundUp4(size_t size) { return size == 0 ? 4 : (size + 3) & ~size_t{3}; }
+size_t roundUp4(size_t size) {
+  return size == 0 ? 4 : (size + 3) & ~size_t{3};
+}
 
 bool injectedFailure() {
   if (failCountdown <= 0) return false;
@@ -20,7 +22,9 @@ void memInit() {}
 
 void memTerm() {}
 
-void memFailAt(long long nth) { failCountdown = nth; }
+void memFailAt(long long nth) {
+  failCountdown = nth;
+}
 
 void* memAlloc(size_t size) {
   if (size > SIZE_MAX - 3 || injectedFailure()) return nullptr;
@@ -36,4 +40,6 @@ void* memRealloc(void* block, long long size) {
   return std::realloc(block, roundUp4(static_cast<size_t>(size)));
 }
 
-void memFree(void* block) { std::free(block); }
+void memFree(void* block) {
+  std::free(block);
+}

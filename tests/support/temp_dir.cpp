@@ -27,10 +27,13 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
 
 void writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-int runCommand(const std::string& command) { return std::system(command.c_str()); }
+int runCommand(const std::string& command) {
+  return std::system(command.c_str());
+}
 
 bool haveProgram(const std::string& program) {
   return runCommand("command -v " + program + " >/dev/null 2>&1") == 0;
@@ -42,15 +45,16 @@ std::vector<unsigned char> gunzipFile(const std::string& path) {
   if (file == nullptr) return bytes;
   unsigned char chunk[65536];
   int count;
-  while ((count = gzread(file, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
+  while ((count = gzread(file, chunk, sizeof chunk)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + count);
   gzclose(file);
   return bytes;
 }
 
 std::vector<std::string> installedXFonts() {
   std::vector<std::string> fonts;
-  for (const char* dir : {"/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi",
-                          "/usr/share/fonts/X11/100dpi"}) {
+  for (const char* dir :
+       {"/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi", "/usr/share/fonts/X11/100dpi"}) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
       std::string name = entry.path().string();

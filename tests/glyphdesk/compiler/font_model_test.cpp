@@ -1,4 +1,6 @@
 // Memory layer, atom table and bitmap helpers.
+#include "glyphdesk/compiler/font_model.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/bitmap_ops.h"
-#include "glyphdesk/compiler/font_model.h"
 #include "glyphdesk/compiler/memory.h"
 
 TEST(Memory, ZeroAndReallocEdges) {
@@ -39,7 +40,8 @@ TEST(BytesPerRow, Table) {
   struct Case {
     int width, pad, expected;
   };
-  for (Case c : {Case{0, 1, 0}, {9, 1, 2}, {9, 2, 2}, {17, 2, 4}, {33, 4, 8}, {10, 3, 0}, {1, 8, 8}}) {
+  for (Case c :
+       {Case{0, 1, 0}, {9, 1, 2}, {9, 2, 2}, {17, 2, 4}, {33, 4, 8}, {10, 3, 0}, {1, 8, 8}}) {
     EXPECT_EQ(bytesPerRow(c.width, c.pad), c.expected) << c.width << "," << c.pad;
   }
 }
@@ -103,7 +105,8 @@ TEST(BitmapOps, ReorderAndRepad) {
   const uint8_t padded4[8] = {0xFF, 0x80, 0xEE, 0xEE, 0x81, 0x00, 0xEE, 0xEE};
   uint8_t padded1[4] = {};
   EXPECT_EQ(bitmapRepad(padded4, padded1, 4, 1, 9, 2), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(padded1, padded1 + 4), (std::vector<uint8_t>{0xFF, 0x80, 0x81, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(padded1, padded1 + 4),
+            (std::vector<uint8_t>{0xFF, 0x80, 0x81, 0x00}));
   uint8_t again[8];
   std::memset(again, 0x55, 8);
   EXPECT_EQ(bitmapRepad(padded1, again, 1, 4, 9, 2), 8u);

@@ -15,7 +15,8 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes readAll(FontSource& source) {
   Bytes bytes;
-  for (int byte; (byte = fontSourceGet(source)) >= 0;) bytes.push_back(static_cast<unsigned char>(byte));
+  for (int byte; (byte = fontSourceGet(source)) >= 0;)
+    bytes.push_back(static_cast<unsigned char>(byte));
   return bytes;
 }
 
@@ -102,10 +103,14 @@ TEST(FontSource, CodecFollowsTheName) {
     const char* name;
     FontSourceCodec codec;
   };
-  for (Case c : {Case{"a.bdf.Z", FontSourceCodec::compress}, {"a.bdf.z", FontSourceCodec::plain},
-                 {".Z", FontSourceCodec::plain}, {"x.Z", FontSourceCodec::compress},
-                 {"a.pcf.gz", FontSourceCodec::gzip}, {".gz", FontSourceCodec::plain},
-                 {"a.pcf.GZ", FontSourceCodec::plain}, {"a.pcf", FontSourceCodec::plain}}) {
+  for (Case c : {Case{"a.bdf.Z", FontSourceCodec::compress},
+                 {"a.bdf.z", FontSourceCodec::plain},
+                 {".Z", FontSourceCodec::plain},
+                 {"x.Z", FontSourceCodec::compress},
+                 {"a.pcf.gz", FontSourceCodec::gzip},
+                 {".gz", FontSourceCodec::plain},
+                 {"a.pcf.GZ", FontSourceCodec::plain},
+                 {"a.pcf", FontSourceCodec::plain}}) {
     EXPECT_EQ(fontSourceCodecForName(c.name), c.codec) << c.name;
   }
 }
@@ -115,9 +120,13 @@ TEST(FontSource, LzwHeaderChecks) {
     Bytes header;
     bool opens;
   };
-  for (const Case& c : {Case{{0x1F, 0x9D, 0x90}, true}, {{0x1F, 0x9D, 0x8C}, true},
-                        {{0x1F, 0x9D, 0x8B}, false}, {{0x1F, 0x9D, 0x91}, false},
-                        {{0x1F, 0x9E, 0x90}, false}, {{0x1F, 0x9D}, false}, {{}, false}}) {
+  for (const Case& c : {Case{{0x1F, 0x9D, 0x90}, true},
+                        {{0x1F, 0x9D, 0x8C}, true},
+                        {{0x1F, 0x9D, 0x8B}, false},
+                        {{0x1F, 0x9D, 0x91}, false},
+                        {{0x1F, 0x9E, 0x90}, false},
+                        {{0x1F, 0x9D}, false},
+                        {{}, false}}) {
     auto source = fontSourceOpenMemory(c.header.data(), c.header.size(), FontSourceCodec::compress);
     EXPECT_EQ(static_cast<bool>(source), c.opens) << c.header.size();
   }
@@ -129,9 +138,10 @@ TEST(FontSource, LzwDecodesHandMadeStreams) {
   // A clear resets the table; the literal after it starts afresh.
   EXPECT_EQ(decodeLzw(lzwStream({'A', 'B', 256})), (Bytes{'A', 'B'}));
   // Bad streams end at the bad code instead of unwinding garbage.
-  EXPECT_EQ(decodeLzw(lzwStream({'A', 300})), (Bytes{'A'}));      // beyond the next free code
-  EXPECT_EQ(decodeLzw(lzwStream({257, 'A'})), (Bytes{}));          // first code not a literal
-  EXPECT_EQ(decodeLzw(lzwStream({'A', 256, 257, 'B'})), (Bytes{'A'}));  // no string right after a clear
+  EXPECT_EQ(decodeLzw(lzwStream({'A', 300})), (Bytes{'A'}));  // beyond the next free code
+  EXPECT_EQ(decodeLzw(lzwStream({257, 'A'})), (Bytes{}));     // first code not a literal
+  EXPECT_EQ(decodeLzw(lzwStream({'A', 256, 257, 'B'})),
+            (Bytes{'A'}));  // no string right after a clear
 }
 
 TEST(FontSource, LzwSkipAnswersTheCount) {
@@ -196,14 +206,16 @@ TEST_F(CompressedRealFont, NarrowAndDamagedStreamsFailCleanly) {
   // Truncated and corrupted streams end early without reading out of bounds.
   for (size_t cut : {size_t{3}, size_t{4}, compressed.size() / 2, compressed.size() - 1}) {
     Bytes truncated(compressed.begin(), compressed.begin() + static_cast<long>(cut));
-    auto source = fontSourceOpenMemory(truncated.data(), truncated.size(), FontSourceCodec::compress);
+    auto source =
+        fontSourceOpenMemory(truncated.data(), truncated.size(), FontSourceCodec::compress);
     if (!source) continue;
     Bytes decoded = readAll(*source);
     EXPECT_LT(decoded.size(), plain_.size());
     EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), plain_.begin()));
   }
   Bytes corrupt = compressed;
-  for (size_t i = 3; i < corrupt.size(); i += 7) corrupt[i] = static_cast<unsigned char>(corrupt[i] ^ 0xA5);
+  for (size_t i = 3; i < corrupt.size(); i += 7)
+    corrupt[i] = static_cast<unsigned char>(corrupt[i] ^ 0xA5);
   auto source = fontSourceOpenMemory(corrupt.data(), corrupt.size(), FontSourceCodec::compress);
   ASSERT_TRUE(source);
   EXPECT_LE(readAll(*source).size(), size_t{16} << 20);

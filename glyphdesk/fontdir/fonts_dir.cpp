@@ -1,0 +1,199 @@
+// The fonts.dir builder: three passes over the directory, one entry line per font.
+#include "glyphdesk/fontdir/fonts_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "glyphdesk/compiler/bdf_reader.h"
+#include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/pcf_reader.h"
+#include "glyphdesk/fontdir/fon_reader.h"
+
+namespace {
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileClose>;
+
+constexpr char countPlaceholder[] = "          \r\n";
+
+std::string asciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text;
+}
+
+// A file name that a fonts.dir line can hold: no blanks, no control characters.
+bool indexableFileName(const std::string& name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F;
+  });
+}
+
+bool indexableFontName(const char* name) {
+  size_t length = std::strlen(name);
+  return length > 0 && length < fontNameSize && std::none_of(name, name + length, [](char c) {
+           auto byte = static_cast<unsigned char>(c);
+           return byte < 0x20 || byte == 0x7F;
+         });
+}
+
+// The property `FONT` among a record's properties, when it is a non-empty string.
+bool fontPropertyValue(const FontInfo& info, char* name) {
+  for (int32_t i = 0; i < info.nProps; ++i) {
+    const char* propertyName = atomName(info.props[i].name);
+    if (propertyName == nullptr || std::strcmp(propertyName, "FONT") != 0 ||
+        !info.isStringProp[i]) {
+      continue;
+    }
+    const char* value = atomName(static_cast<Atom>(info.props[i].value));
+    if (value == nullptr || value[0] == '\0' || std::strlen(value) >= fontNameSize) return false;
+    std::strcpy(name, value);
+    return true;
+  }
+  return false;
+}
+
+bool readFontName(const std::string& path, FontFileKind kind, char* name) {
+  if (kind != FontFileKind::fon) return sourceFontReadName(path.c_str(), kind, name);
+  UniqueFile file(std::fopen(path.c_str(), "rb"));
+  return file && fonReadFontName(file.get(), name);
+}
+
+bool pcfReadNameProperties(FontSource& source, FontInfo& info) {
+  PcfReader reader(source);
+  uint32_t count = 0;
+  MemArray<PcfTableEntry> tables = pcfReadTableOfContents(reader, count);
+  return tables && pcfReadProperties(info, reader, tables.get(), count);
+}
+
+// The directory's files of one kind, in name order.
+std::vector<std::string> listFontFiles(const std::string& directory, FontFileKind kind) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    std::string name = entry.path().filename().string();
+    FontFileKind found;
+    if (fontFileKindOf(name, found) && found == kind && entry.is_regular_file(error)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+bool DuplicateList::contains(const std::string& name) const {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void latin1ToLower(char* destination, const char* source, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    auto byte = static_cast<unsigned char>(source[i]);
+    bool upper = (byte >= 0x41 && byte <= 0x5A) || (byte >= 0xC0 && byte <= 0xD6) ||
+                 (byte >= 0xD8 && byte <= 0xDE);
+    destination[i] = static_cast<char>(upper ? byte + 0x20 : byte);
+  }
+  destination[length] = '\0';
+}
+
+bool fontFileKindOf(const std::string& fileName, FontFileKind& kind) {
+  std::string name = asciiLower(fileName);
+  for (const char* compressed : {".gz", ".z"}) {
+    if (name.ends_with(compressed) && (name.ends_with(".pcf" + std::string(compressed)) ||
+                                       name.ends_with(".bdf" + std::string(compressed)))) {
+      name.resize(name.size() - std::strlen(compressed));
+    }
+  }
+  if (name.ends_with(".fon")) {
+    kind = FontFileKind::fon;
+  } else if (name.ends_with(".pcf")) {
+    kind = FontFileKind::pcf;
+  } else if (name.ends_with(".bdf")) {
+    kind = FontFileKind::bdf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool sourceFontReadName(const char* path, FontFileKind kind, char* name) {
+  FontSourcePtr source = fontSourceOpen(path);
+  if (!source) return false;
+  FontRecordPtr record = fontRecordAlloc();
+  if (!record) return false;
+  bool read = false;
+  if (kind == FontFileKind::pcf) {
+    read = pcfReadNameProperties(*source, record->info);
+  } else if (kind == FontFileKind::bdf) {
+    BdfState state{};
+    read = bdfReadHeader(*source, state) && bdfReadProperties(*source, *record, state);
+  }
+  bool found = read && fontPropertyValue(record->info, name);
+  atomsFree();
+  return found;
+}
+
+int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
+                 DuplicateList& duplicates) {
+  int written = 0;
+  for (const std::string& fileName : listFontFiles(directory, kind)) {
+    char fontName[fontNameSize];
+    if (!indexableFileName(fileName) || !readFontName(directory + "/" + fileName, kind, fontName) ||
+        !indexableFontName(fontName)) {
+      continue;
+    }
+    latin1ToLower(fontName, fontName, std::strlen(fontName));
+    std::string lowered = asciiLower(fileName);
+    std::string baseName = lowered.substr(0, lowered.find('.'));
+    if (duplicates.contains(baseName)) continue;
+    duplicates.names.push_back(baseName);
+    if (std::fprintf(index, "%s\t%s\r\n", fileName.c_str(), fontName) < 0) return -1;
+    ++written;
+  }
+  return written;
+}
+
+bool fontsDirRebuild(const std::string& directory) {
+  std::string finalPath = directory + "/fonts.dir";
+  std::string tempPath = directory + "/.fonts.dir.XXXXXX";
+  int fd = mkstemp(tempPath.data());
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  UniqueFile index(fdopen(fd, "wb"));
+  if (!index) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  DuplicateList duplicates;
+  bool ok = std::fputs(countPlaceholder, index.get()) >= 0;
+  int total = 0;
+  for (FontFileKind kind : {FontFileKind::fon, FontFileKind::pcf, FontFileKind::bdf}) {
+    int written = ok ? fontsDirScan(kind, directory, index.get(), duplicates) : -1;
+    ok = written >= 0;
+    total += written;
+  }
+  std::string count = std::to_string(total);
+  ok = ok && std::fseek(index.get(), 0, SEEK_SET) == 0 &&
+       std::fwrite(count.data(), 1, count.size(), index.get()) == count.size() &&
+       std::fflush(index.get()) == 0 && ::fsync(fileno(index.get())) == 0;
+  ok = (std::fclose(index.release()) == 0) && ok;
+  if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,20 @@
+// Fuzz target: the PCF reader over arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "glyphdesk/compiler/atom_table.h"
+#include "glyphdesk/compiler/pcf_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FontSourcePtr source = fontSourceOpenMemory(data, size, FontSourceCodec::plain);
+  FontRecordPtr record = fontRecordAlloc();
+  if (source && record) {
+    GlyphFormat format = compilerGlyphFormat;
+    if (size > 0 && data[size - 1] == 0xA5) format = GlyphFormat{0, 1, 4, 2};  // the other path
+    if (pcfReadFont(*record, *source, format) == resultSuccess) {
+      pcfFontRelease(std::move(record));
+    }
+  }
+  atomsFree();
+  return 0;
+}

@@ -1,0 +1,377 @@
+// BDF reader: lines, main paths, every rejection with its detail and line, edge cases and faults.
+#include "glyphdesk/compiler/bdf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bdf_test_read.h"
+#include "support/font_dump.h"
+
+namespace {
+
+// A monospaced font whose glyphs have smaller boxes than the cell (line numbers on the right).
+const std::string cellFont =
+    "STARTFONT 2.1\n"                                               // 1
+    "FONT -Test-Cell-Medium-R-Normal--8-80-75-75-C-50-ISO8859-1\n"  // 2
+    "SIZE 8 75 75\n"                                                // 3
+    "FONTBOUNDINGBOX 5 8 0 -2\n"                                    // 4
+    "STARTPROPERTIES 3\n"                                           // 5
+    "FONT_ASCENT 6\n"                                               // 6
+    "FONT_DESCENT 2\n"                                              // 7
+    "DEFAULT_CHAR 66\n"                                             // 8
+    "ENDPROPERTIES\n"                                               // 9
+    "CHARS 2\n"                                                     // 10
+    "STARTCHAR A\n"                                                 // 11
+    "ENCODING 65\n"                                                 // 12
+    "SWIDTH 625 0\n"                                                // 13
+    "DWIDTH 5 0\n"                                                  // 14
+    "BBX 4 6 0 0\n"                                                 // 15
+    "BITMAP\n"                                                      // 16
+    "60\n90\n90\nF0\n90\n90\n"                                      // 17-22
+    "ENDCHAR\n"                                                     // 23
+    "STARTCHAR B\n"                                                 // 24
+    "ENCODING 66\n"                                                 // 25
+    "SWIDTH 625 0\n"                                                // 26
+    "DWIDTH 5 0\n"                                                  // 27
+    "BBX 3 5 1 -1\n"                                                // 28
+    "BITMAP\n"                                                      // 29
+    "C0\nA0\nC0\nA0\nC0\n"                                          // 30-34
+    "ENDCHAR\n"                                                     // 35
+    "ENDFONT\n";                                                    // 36
+
+const char cellFontDump[] =
+    "range cols 65..66 rows 0..0 default 66\n"
+    "noOverlap=1 terminalFont=1 constantMetrics=1 constantWidth=1 inkInside=1 inkMetrics=1 "
+    "allExist=1 drawDirection=0\n"
+    "ascent 6 descent 2 maxOverlap 0\n"
+    "min 0 5 5 6 2 0x0000\n"
+    "max 0 5 5 6 2 0x0000\n"
+    "inkMin 0 4 5 4 0 0x0000\n"
+    "inkMax 1 4 5 6 1 0x0000\n"
+    "prop POINT_SIZE = 80\n"
+    "prop FONT = \"-Test-Cell-Medium-R-Normal--8-80-75-75-C-50-ISO8859-1\"\n"
+    "prop WEIGHT = 445\n"
+    "prop RESOLUTION = 103\n"
+    "prop RESOLUTION_X = 75\n"
+    "prop RESOLUTION_Y = 75\n"
+    "prop X_HEIGHT = 4\n"
+    "prop QUAD_WIDTH = 5\n"
+    "glyph 0 code 65: 0 5 5 6 2 0x0000 ink 0 4 5 6 0 0x0000\n"
+    ".##..\n#..#.\n#..#.\n####.\n#..#.\n#..#.\n.....\n.....\n"
+    "glyph 1 code 66: 0 5 5 6 2 0x0000 ink 1 4 5 4 1 0x0000\n"
+    ".....\n.....\n.##..\n.#.#.\n.##..\n.#.#.\n.##..\n.....\n";
+
+// `text` with the first occurrence of the line `from` replaced by `to` ("" removes it).
+std::string withLine(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from + "\n");
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at == std::string::npos) return text;
+  text.replace(at, from.size() + 1, to.empty() ? "" : to + "\n");
+  return text;
+}
+
+std::string header(const std::string& properties, int count) {
+  return "STARTFONT 2.1\nFONT -Test-Font\nSIZE 10 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+         "STARTPROPERTIES " +
+         std::to_string(count) + "\n" + properties + "ENDPROPERTIES\n";
+}
+
+std::string glyph(const std::string& name, const std::string& encoding, int advance,
+                  const std::string& bbx, const std::string& rows, const std::string& extra = "") {
+  return "STARTCHAR " + name + "\nENCODING " + encoding + "\nSWIDTH 500 0\nDWIDTH " +
+         std::to_string(advance) + " 0\nBBX " + bbx + "\n" + extra + "BITMAP\n" + rows +
+         "ENDCHAR\n";
+}
+
+const std::string ascentDescent = "FONT_ASCENT 7\nFONT_DESCENT 2\n";
+
+std::string font(const std::string& glyphs, int chars, const std::string& properties = "",
+                 int propertyCount = -1) {
+  int count = propertyCount >= 0
+                  ? propertyCount
+                  : 2 + static_cast<int>(std::count(properties.begin(), properties.end(), '\n'));
+  return header(ascentDescent + properties, count) + "CHARS " + std::to_string(chars) + "\n" +
+         glyphs + "ENDFONT\n";
+}
+
+TEST(BdfGetLine, DropsCarriageReturnsSkipsCommentsAndCountsEveryLineEnd) {
+  std::string text = "\r\nCOMMENT x\nfirst\r\n\n  second\nCOMMENTARY\nlast";
+  auto source = fontSourceOpenMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                     FontSourceCodec::plain);
+  readerDiagnostics() = {};
+  char buffer[bdfLineSize];
+  ASSERT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "first");
+  EXPECT_EQ(readerDiagnostics().line, 3);
+  ASSERT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "  second");
+  EXPECT_EQ(readerDiagnostics().line, 5);
+  EXPECT_EQ(bdfGetLine(*source, buffer, bdfLineSize), nullptr);  // "last" has no line feed
+  EXPECT_EQ(readerDiagnostics().line, 6);
+}
+
+TEST(BdfGetLine, SplitsALineLongerThanTheBuffer) {
+  std::string text = std::string(1023, 'a') + "bc\n" + std::string(1023, 'd') + "\n";
+  auto source = fontSourceOpenMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                     FontSourceCodec::plain);
+  readerDiagnostics() = {};
+  char buffer[bdfLineSize];
+  EXPECT_EQ(std::string(bdfGetLine(*source, buffer, bdfLineSize)), std::string(1023, 'a'));
+  EXPECT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "c");  // "b" was dropped
+  EXPECT_EQ(std::string(bdfGetLine(*source, buffer, bdfLineSize)), std::string(1023, 'd'));
+  EXPECT_EQ(readerDiagnostics().line, 2);
+  EXPECT_EQ(bdfGetLine(*source, buffer, bdfLineSize), nullptr);
+}
+
+TEST(BdfReader, CellFontIsPaddedWithInkMetricsAndGeneratedProperties) {
+  BdfRead read(cellFont);
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.detail, 0);
+  EXPECT_EQ(read.line, 36);
+  EXPECT_EQ(fontDump(*read.record), cellFontDump);
+  EXPECT_EQ(read.record->origin, FontOrigin::bdf);
+  EXPECT_EQ(read.font().defaultGlyph, read.glyph(66));
+  EXPECT_EQ(read.font().bitmapsSize, 2u * 8u);  // the cell block
+  EXPECT_EQ(read.font().metrics[1].bits, read.font().bitmaps.get() + 8);
+}
+
+TEST(BdfReader, ProportionalFontWithNegativeBearingKeepsItsBoxes) {
+  std::string glyphs = glyph("j", "106", 3, "3 8 -1 -2", "20\n00\n60\n20\n20\n20\n20\nC0\n") +
+                       glyph("x", "120", 5, "5 4 0 0", "88\n50\n20\nD8\n") +
+                       glyph("1", "49", 4, "3 7 0 0", "40\nC0\n40\n40\n40\n40\nE0\n");
+  BdfRead read(font(glyphs, 3, "WEIGHT 10\n"));
+  ASSERT_EQ(read.result, resultSuccess) << read.detail << " line " << read.line;
+  const FontInfo& info = read.info();
+  EXPECT_EQ(metricsText(info.minbounds), "-1 2 3 4 0 0x0000");
+  EXPECT_EQ(metricsText(info.maxbounds), "0 5 5 7 2 0x0000");
+  EXPECT_EQ(info.maxOverlap, 0);
+  EXPECT_EQ(info.flags.noOverlap, 0u);
+  EXPECT_EQ(info.flags.constantMetrics, 0u);
+  EXPECT_EQ(info.flags.terminalFont, 0u);
+  EXPECT_EQ(info.flags.inkMetrics, 0u);
+  EXPECT_EQ(info.flags.inkInside, 0u);
+  EXPECT_EQ(info.flags.allExist, 0u);
+  EXPECT_EQ(read.font().inkMetrics, nullptr);
+  EXPECT_EQ(metricsText(info.inkMinbounds), metricsText(info.minbounds));
+  EXPECT_EQ(info.firstCol, 49);
+  EXPECT_EQ(info.lastCol, 120);
+  EXPECT_EQ(read.property("WEIGHT"), 10);
+  EXPECT_EQ(read.property("X_HEIGHT"), 4);    // the glyph "x"
+  EXPECT_EQ(read.property("QUAD_WIDTH"), 4);  // the digit "1"
+  const CharInfo* j = read.glyph('j');
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(metricsText(j->metrics), "-1 2 3 6 2 0x0000");
+  EXPECT_EQ(glyphRowsText(*j, read.record->format), "..#\n...\n.##\n..#\n..#\n..#\n..#\n##.\n");
+}
+
+struct Defect {
+  const char* name;
+  std::string text;
+  int detail;
+  int line;
+};
+
+std::ostream& operator<<(std::ostream& out, const Defect& defect) {
+  return out << defect.name;
+}
+
+class BdfDefects : public testing::TestWithParam<Defect> {};
+
+TEST_P(BdfDefects, AreRejectedWithDetailAndLine) {
+  const Defect& defect = GetParam();
+  BdfRead read(defect.text);
+  EXPECT_EQ(read.result, resultFailed);
+  EXPECT_EQ(read.detail, defect.detail);
+  EXPECT_EQ(read.line, defect.line);
+}
+
+std::string cell(const std::string& from, const std::string& to) {
+  return withLine(cellFont, from, to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BdfDefects,
+    testing::Values(
+        Defect{"EmptyFile", "", detailBdfStartFont, 0},
+        Defect{"Version22", cell("STARTFONT 2.1", "STARTFONT 2.2"), detailBdfStartFont, 1},
+        Defect{"VersionWithTail", cell("STARTFONT 2.1", "STARTFONT 2.10"), detailBdfStartFont, 1},
+        Defect{"NoFontName",
+               cell("FONT -Test-Cell-Medium-R-Normal--8-80-75-75-C-50-ISO8859-1", "FONT  "),
+               detailBdfFont, 2},
+        Defect{"SizeMissing", cell("SIZE 8 75 75", "PIXELS 8"), detailBdfSizeMissing, 3},
+        Defect{"SizeShort", cell("SIZE 8 75 75", "SIZE 8 75"), detailBdfSize, 3},
+        Defect{"SizeNotANumber", cell("SIZE 8 75 75", "SIZE nan 75 75"), detailBdfSize, 3},
+        Defect{"PointSizeBelowOne", cell("SIZE 8 75 75", "SIZE 0.5 75 75"), detailBdfSizeRange, 3},
+        Defect{"ResolutionZero", cell("SIZE 8 75 75", "SIZE 8 0 75"), detailBdfSizeRange, 3},
+        Defect{"ResolutionBeyond16Bits", cell("SIZE 8 75 75", "SIZE 8 75 40000"),
+               detailBdfSizeRange, 3},
+        Defect{"BoundingBoxMissing", cell("FONTBOUNDINGBOX 5 8 0 -2", "BOX 5 8 0 -2"),
+               detailBdfFontBoundingBox, 4},
+        Defect{"StartPropertiesMissing", cell("STARTPROPERTIES 3", "PROPERTIES 3"),
+               detailBdfStartProperties, 5},
+        Defect{"StartPropertiesNoCount", cell("STARTPROPERTIES 3", "STARTPROPERTIES x"),
+               detailBdfStartPropertiesCount, 5},
+        Defect{"StartPropertiesNegative", cell("STARTPROPERTIES 3", "STARTPROPERTIES -1"),
+               detailBdfStartPropertiesCount, 5},
+        Defect{"StartPropertiesOverflow", cell("STARTPROPERTIES 3", "STARTPROPERTIES 99999999999"),
+               detailBdfStartPropertiesCount, 5},
+        Defect{"StartPropertiesNoRoom", cell("STARTPROPERTIES 3", "STARTPROPERTIES 2147483647"),
+               detailBdfStartPropertiesCount, 5},
+        // Rejections after the count report the line before the last one read.
+        Defect{"PropertyWithoutValue", cell("FONT_ASCENT 6", "FONT_ASCENT"), 0, 5},
+        Defect{"PropertyNotANumber", cell("FONT_DESCENT 2", "FONT_DESCENT two"), 0, 6},
+        Defect{"PropertyNumberOverflow", cell("DEFAULT_CHAR 66", "DEFAULT_CHAR 99999999999"), 0, 7},
+        Defect{"PropertyThreeTokensUnquoted", cell("DEFAULT_CHAR 66", "DEFAULT_CHAR 6 6"), 0, 7},
+        Defect{"FontAscentBeyond16Bits", cell("FONT_ASCENT 6", "FONT_ASCENT 40000"), 0, 5},
+        Defect{"EndPropertiesTooEarly", cell("STARTPROPERTIES 3", "STARTPROPERTIES 4"), 0, 9},
+        Defect{"EndPropertiesMissing", cell("STARTPROPERTIES 3", "STARTPROPERTIES 2"),
+               detailBdfEndProperties, 7},
+        Defect{"FontAscentMissing", cell("FONT_ASCENT 6", "ASCENT 6"), 0, 9},
+        Defect{"FontAscentAsString", cell("FONT_ASCENT 6", "FONT_ASCENT \"6\""), 0, 9},
+        Defect{"CharsMissing", cell("CHARS 2", "GLYPHS 2"), detailBdfChars, 10},
+        Defect{"CharsOverflow", cell("CHARS 2", "CHARS 99999999999"), detailBdfChars, 10},
+        Defect{"CharsZero", cell("CHARS 2", "CHARS 0"), detailBdfCharsNotPositive, 10},
+        Defect{"CharsNegative", cell("CHARS 2", "CHARS -4"), detailBdfCharsNotPositive, 10},
+        Defect{"FewerGlyphs", cell("CHARS 2", "CHARS 3"), detailBdfTooFewChars, 36},
+        Defect{"MoreGlyphs", cell("CHARS 2", "CHARS 1"), detailBdfTooManyChars, 24},
+        Defect{"GlyphWithoutName", cell("STARTCHAR A", "STARTCHAR  "), detailBdfStartChar, 11},
+        Defect{"EncodingMissing", cell("ENCODING 65", "CODE 65"), detailBdfEncoding, 12},
+        Defect{"EncodingNotANumber", cell("ENCODING 65", "ENCODING A"), detailBdfEncoding, 12},
+        Defect{"EncodingBelowMinusOne", cell("ENCODING 65", "ENCODING -2"),
+               detailBdfEncodingNegative, 12},
+        Defect{"SecondEncodingBelowMinusOne", cell("ENCODING 65", "ENCODING -1 -7"),
+               detailBdfEncodingNegative, 12},
+        Defect{"SwidthShort", cell("SWIDTH 625 0", "SWIDTH 625"), detailBdfSwidth, 13},
+        Defect{"SwidthY", cell("SWIDTH 625 0", "SWIDTH 625 1"), detailBdfSwidthY, 13},
+        Defect{"DwidthShort", cell("DWIDTH 5 0", "DWIDTH 5"), detailBdfDwidth, 14},
+        Defect{"DwidthY", cell("DWIDTH 5 0", "DWIDTH 5 -1"), detailBdfDwidthY, 14},
+        Defect{"DwidthBeyond16Bits", cell("DWIDTH 5 0", "DWIDTH 40000 0"), detailBdfDwidth, 14},
+        Defect{"BbxShort", cell("BBX 4 6 0 0", "BBX 4 6 0"), detailBdfBbx, 15},
+        Defect{"BbxNegativeWidth", cell("BBX 4 6 0 0", "BBX -4 6 0 0"), 0, 15},
+        Defect{"BbxNegativeHeight", cell("BBX 4 6 0 0", "BBX 4 -6 0 0"), 0, 15},
+        Defect{"BbxWidthBeyond16Bits", cell("BBX 4 6 0 0", "BBX 40000 6 0 0"), detailBdfBbx, 15},
+        Defect{"BbxRightBearingBeyond16Bits", cell("BBX 4 6 0 0", "BBX 30000 6 5000 0"),
+               detailBdfBbx, 15},
+        Defect{"BbxAscentBeyond16Bits", cell("BBX 4 6 0 0", "BBX 4 30000 0 5000"), detailBdfBbx,
+               15},
+        Defect{"BbxDescentBeyond16Bits", cell("BBX 4 6 0 0", "BBX 4 6 0 -32768"), detailBdfBbx, 15},
+        Defect{"BbxOverhangBeyond16Bits",
+               withLine(cell("DWIDTH 5 0", "DWIDTH -30000 0"), "BBX 4 6 0 0", "BBX 4 6 5000 0"),
+               detailBdfBbx, 15},
+        Defect{"BitmapMissing", cell("BITMAP", "BITS"), detailBdfBitmap, 16},
+        Defect{"EndFontMissing", cell("ENDFONT", "END"), detailBdfEndFont, 36},
+        Defect{"EndFontWithoutLineFeed", cellFont.substr(0, cellFont.size() - 1), detailBdfEndFont,
+               35}),
+    [](const testing::TestParamInfo<Defect>& param) { return std::string(param.param.name); });
+
+TEST(BdfReader, EncodingForms) {
+  // Advances below the widths keep the glyphs out of cell padding.
+  std::string glyphs = glyph("a", "-1 65", 3, "4 2 0 0", "F0\nF0\n") +
+                       glyph("skipped", "-1", 3, "4 2 0 0", "F0\nF0\n") +
+                       glyph("big", "70000", 3, "4 2 0 0", "90\n90\n");
+  BdfRead read(font(glyphs, 3));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.detail, detailBdfEncodingTooLarge);  // left, but the file is accepted
+  EXPECT_EQ(read.font().numChars, 2);
+  ASSERT_NE(read.glyph(65), nullptr);
+  EXPECT_EQ(read.glyph(65), &read.font().metrics[0]);
+  EXPECT_EQ(read.info().firstCol, 65);
+  EXPECT_EQ(read.info().lastCol, 65);
+  EXPECT_EQ(glyphRowsText(read.font().metrics[1], compilerGlyphFormat), "#..#\n#..#\n");
+}
+
+TEST(BdfReader, AttributesAndRowDigits) {
+  struct Case {
+    std::string extra, bbx, rows, expectedRows;
+    uint16_t attributes;
+  } cases[] = {
+      {"ATTRIBUTES 12AB\n", "8 1 0 0", "F\n", "####....\n", 0x12AB},
+      {"ATTRIBUTES\n", "5 1 0 0", "FFFF\n", "#####\n", 0},  // the scan ends with its line
+      {"ATTRIBUTES \t12\n", "9 1 0 0", "FFFF\n", "#########\n", 0x1200},
+      {"", "12 1 0 0", "8\n", "#...........\n", 0},           // a short row is zero-filled
+      {"", "8 2 0 0", "8x\n1\n", "....#...\n...#....\n", 0},  // 'x' adds nothing; "1" is "10"
+      {"", "4 1 0 0", "ab\n", "#.#.\n", 0},                   // lower case digits
+  };
+  for (const Case& c : cases) {
+    // An advance below the width keeps the glyph out of cell padding.
+    BdfRead read(font(glyph("g", "65", 1, c.bbx, c.rows, c.extra), 1));
+    ASSERT_EQ(read.result, resultSuccess) << c.extra << c.rows;
+    EXPECT_EQ(read.font().metrics[0].metrics.attributes, c.attributes) << c.extra;
+    EXPECT_EQ(glyphRowsText(read.font().metrics[0], compilerGlyphFormat), c.expectedRows) << c.rows;
+  }
+}
+
+TEST(BdfReader, PropertyValues) {
+  std::string properties =
+      "COPYRIGHT \"say \"\"hi\"\" twice\"\n"
+      "EMPTY \"\"\n"
+      "OPEN \"no end\n"
+      "  INDENTED -12\n"
+      "LONE +\n"
+      "SPACING \"C\"\n"
+      "DEFAULT_CHAR 70000\n"  // names no code: ignored
+      "X_HEIGHT 3\n";
+  std::string text =
+      font(glyph("x", "65", 4, "4 6 0 0", "F0\nF0\nF0\nF0\nF0\nF0\n"), 1, properties);
+  text = withLine(text, "SIZE 10 75 75", "SIZE 12 75 100");
+  BdfRead read(text);
+  ASSERT_EQ(read.result, resultSuccess) << read.line;
+  EXPECT_EQ(read.stringProperty("COPYRIGHT"), "say \"hi\" twice");
+  EXPECT_EQ(read.stringProperty("EMPTY"), "");
+  EXPECT_EQ(read.stringProperty("OPEN"), "<atom 0>");
+  EXPECT_EQ(read.property("INDENTED"), -12);
+  EXPECT_EQ(read.property("LONE"), 0);
+  EXPECT_EQ(read.stringProperty("SPACING"), "C");
+  EXPECT_EQ(read.property("X_HEIGHT"), 3);  // given, so not generated
+  EXPECT_EQ(read.property("RESOLUTION"), std::nullopt);
+  EXPECT_EQ(read.property("RESOLUTION_X"), 75);
+  EXPECT_EQ(read.property("RESOLUTION_Y"), 100);
+  EXPECT_EQ(read.property("POINT_SIZE"), 120);
+  EXPECT_EQ(read.property("WEIGHT"), 445);
+  EXPECT_EQ(read.property("DEFAULT_CHAR"), std::nullopt);
+  EXPECT_EQ(read.font().defaultGlyph, nullptr);
+  // Seven kept; POINT_SIZE, FONT, WEIGHT, RESOLUTION_X, RESOLUTION_Y and QUAD_WIDTH generated.
+  EXPECT_EQ(read.info().nProps, 7 + 6);
+}
+
+TEST(BdfReader, QuadWidthAveragesTheDigits) {
+  std::string glyphs = glyph("0", "48", 6, "4 6 0 0", "F0\nF0\nF0\nF0\nF0\nF0\n") +
+                       glyph("1", "49", 8, "4 6 0 0", "F0\nF0\nF0\nF0\nF0\nF0\n") +
+                       glyph("x", "120", 6, "4 7 0 0", "F0\nF0\nF0\nF0\nF0\nF0\nF0\n");
+  BdfRead read(font(glyphs, 3));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.property("QUAD_WIDTH"), 7);
+  EXPECT_EQ(read.property("X_HEIGHT"), 7);
+}
+
+// A glyph whose rows are not followed by ENDCHAR keeps zeroed bytes of its own, in a cell
+// font (advance 5) and in a font that is left as it is (advance 3).
+TEST(BdfReader, GlyphWithoutEndCharIsBlankEverywhere) {
+  for (int advance : {5, 3}) {
+    std::string broken = glyph("A", "65", advance, "4 6 0 0", "F0\nF0\nF0\nF0\nF0\nF0\n");
+    broken = withLine(broken, "ENDCHAR", "JUNK");
+    std::string glyphs = glyph("0", "48", advance, "4 6 0 0", "90\n90\n90\n90\n90\n90\n") + broken +
+                         glyph("B", "66", advance, "4 6 0 0", "60\n60\n60\n60\n60\n60\n");
+    BdfRead read(font(glyphs, 3));
+    ASSERT_EQ(read.result, resultSuccess) << read.line;
+    EXPECT_EQ(read.detail, detailBdfNoEndChar);
+    const CharInfo* a = read.glyph(65);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->bits, nullptr);
+    EXPECT_NE(a->bits, read.glyph(48)->bits);
+    bool cell = advance == 5;
+    EXPECT_EQ(read.info().flags.terminalFont, cell ? 1u : 0u);
+    int width = cell ? 5 : 4, height = cell ? 9 : 6;
+    std::string blank;
+    for (int row = 0; row < height; ++row) blank += std::string(width, '.') + "\n";
+    EXPECT_EQ(glyphRowsText(*a, read.record->format), blank);
+    EXPECT_EQ(glyphRowsText(*read.glyph(66), read.record->format).find('#') != std::string::npos,
+              true);
+    if (cell) {
+      ASSERT_NE(read.font().inkMetrics, nullptr);
+      EXPECT_EQ(metricsText(read.font().inkMetrics[1]), "0 0 5 0 0 0x0000");
+    }
+  }
+}
+
+}  // namespace
