@@ -77,6 +77,9 @@ int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
     maxWidth = std::max(maxWidth, width);
   } else if (a <= l || d == a) {
     width = r;
+  } else if (r > a) {
+    width = r;  // the ink reaches past the advance: widen so no column is lost
+    maxWidth = std::max(maxWidth, width);
   } else {
     width = a;
   }

@@ -212,6 +212,18 @@ std::string textDiff(const std::string& expected, const std::string& actual) {
                                        << textDiff(fonDump(expected), fonDump(actual));
 }
 
+std::vector<size_t> fonFontResources(const std::vector<uint8_t>& bytes) {
+  Reader r(bytes);
+  std::vector<size_t> result;
+  size_t table = r.u32(60) + r.u16(r.u32(60) + 36);
+  unsigned shift = r.u16(table);
+  for (size_t t = table + 2; r.has(t, 8) && r.u16(t) != 0; t += 8 + 12 * static_cast<size_t>(r.u16(t + 2))) {
+    if (r.u16(t) != 0x8008) continue;
+    for (unsigned i = 0; i < r.u16(t + 2); ++i) result.push_back(static_cast<size_t>(r.u16(t + 8 + 12 * i)) << shift);
+  }
+  return result;
+}
+
 FreeTypeFile::FreeTypeFile(const std::string& path) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
@@ -236,6 +248,7 @@ FreeTypeFile::FreeTypeFile(const std::string& path) {
   for (void* face : faces_) {
     auto* f = static_cast<FT_Face>(face);
     if (f->num_fixed_sizes < 1 || FT_Select_Size(f, 0) != 0) error_ = "no bitmap size in " + path;
+    if (f->num_charmaps > 0) FT_Set_Charmap(f, f->charmaps[0]);
   }
 }
 
@@ -281,7 +294,6 @@ std::set<std::pair<int, int>> FreeTypeFile::ink(int face, unsigned code) const {
 std::vector<unsigned> FreeTypeFile::codes(int face) const {
   std::vector<unsigned> result;
   auto* f = static_cast<FT_Face>(faces_[face]);
-  if (f->num_charmaps > 0) FT_Set_Charmap(f, f->charmaps[0]);
   FT_UInt index = 0;
   for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0; code = FT_Get_Next_Char(f, code, &index)) {
     result.push_back(static_cast<unsigned>(code));

@@ -20,6 +20,9 @@ std::string textDiff(const std::string& expected, const std::string& actual);
 ::testing::AssertionResult sameFonBytes(const std::vector<uint8_t>& expected,
                                         const std::vector<uint8_t>& actual);
 
+// Positions of the FONT resources of a FON image, from its resource table.
+std::vector<size_t> fonFontResources(const std::vector<uint8_t>& bytes);
+
 // A font file as FreeType reads it (every face); the independent reader of the written FON files
 // and of the X fonts they come from.
 class FreeTypeFile {

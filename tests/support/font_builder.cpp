@@ -2,6 +2,8 @@
 #include "support/font_builder.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "glyphdesk/compiler/atom_table.h"
@@ -426,4 +428,22 @@ std::vector<uint8_t> expectedFon(const std::string& baseName, int firstRow,
   for (const auto& fnt : rows) b.append(fnt).padTo(16);
   b.append(snf).padTo(16);
   return b.bytes;
+}
+
+std::string RecordingReporter::vformat(unsigned id, size_t limit, va_list args) {
+  const char* format = "[%u]";
+  switch (id) {
+    case 1350: format = "[1350] cannot compile %s."; break;
+    case 1351: format = "[1351] line %d."; break;
+    case 1352: format = "[1352] %s and %s compile to the same file name %s"; break;
+    default: break;
+  }
+  char text[2048];
+  if (id == 1350 || id == 1351 || id == 1352) {
+    std::vsnprintf(text, sizeof text, format, args);
+  } else {
+    std::snprintf(text, sizeof text, format, id);
+  }
+  std::string result(text);
+  return result.substr(0, limit > 0 ? limit - 1 : 0);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyphdesk/compiler/font_model.h"
+#include "glyphdesk/compiler/reporter.h"
 
 struct TestGlyph {
   int code = 0;
@@ -97,3 +98,15 @@ std::vector<uint8_t> expectedSnf(const ExpectedSnf& snf);
 std::vector<uint8_t> expectedFon(const std::string& baseName, int firstRow,
                                  const std::vector<std::vector<uint8_t>>& rows,
                                  const std::vector<uint8_t>& snf);
+
+// A reporter that keeps what the compiler shows: message formats of its own for the ids the
+// compiler uses ("[id]" followed by the arguments' conversions), every shown text in order.
+class RecordingReporter : public Reporter {
+ public:
+  std::string vformat(unsigned id, size_t limit, va_list args) override;
+  void warningText(const std::string& text) override { shown.push_back(text); }
+  void warningUnowned(unsigned id, const char* text) override {
+    shown.push_back("[" + std::to_string(id) + "] " + text);
+  }
+  std::vector<std::string> shown;
+};

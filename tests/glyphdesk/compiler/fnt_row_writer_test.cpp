@@ -139,12 +139,14 @@ TEST_F(FntRowTest, CopyrightIsCutAtFiftyEightWhenLongerThanFiftyNine) {
 TEST_F(FntRowTest, PositiveBearingShiftsAndNegativeBearingAlignsLeft) {
   struct Case {
     bool negativeElsewhere;
+    int advance;
     unsigned width;
     unsigned firstByte;
-  } cases[] = {{false, 8, 0x3C}, {true, 4, 0xF0}};
+  } cases[] = {{false, 8, 8, 0x3C}, {true, 8, 4, 0xF0},
+               {false, 5, 6, 0x3C}};  // ink past the advance widens the character
   for (const Case& c : cases) {
     TestFont t = proportional();
-    t.glyphs = {solidGlyph('a', 2, 6, 8, 1, 0)};
+    t.glyphs = {solidGlyph('a', 2, 6, c.advance, 1, 0)};
     if (c.negativeElsewhere) t.glyphs.push_back(solidGlyph('b', -1, 3, 4, 1, 0));
     std::vector<uint8_t> b = write(t);
     ASSERT_EQ(result, resultSuccess);
