@@ -1,0 +1,138 @@
+// The compile driver: one font after another, read, converted, written and renamed into place.
+#include "glyphdesk/compiler/compile_driver.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "glyphdesk/compiler/bdf_reader.h"
+#include "glyphdesk/compiler/fon_builder.h"
+#include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/pcf_reader.h"
+#include "glyphdesk/compiler/snf_font.h"
+
+namespace {
+
+std::string_view fileNameOf(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The outputs this call has written, with the source of each.
+struct Written {
+  std::vector<std::pair<std::string, std::string>> outputs;  // output path, source
+
+  const std::string* sourceOf(const std::string& output) const {
+    for (const auto& [path, source] : outputs) {
+      if (path == output) return &source;
+    }
+    return nullptr;
+  }
+};
+
+void reportRejected(Reporter& reporter, const char* path, bool bdf) {
+  std::string name(fileNameOf(path));
+  std::string text = reporter.format(messageFontRejected, 1044, name.c_str());
+  const ReaderDiagnostics& diagnostics = readerDiagnostics();
+  if (diagnostics.detail != detailNone) {
+    text += reporter.format(static_cast<unsigned>(diagnostics.detail), 522);
+  }
+  if (bdf) text += reporter.format(messageFontRejectedLine, 261, diagnostics.line);
+  reporter.warningText(text);
+}
+
+void releaseRecord(FontRecordPtr record, bool bdf) {
+  if (bdf) {
+    bdfFontRelease(std::move(record));
+  } else {
+    pcfFontRelease(std::move(record));
+  }
+}
+
+// Writes the converted font under a temporary name and renames it over `output`.
+ResultCode writeFon(const char* path, SnfFont& font, const std::string& directory,
+                    const std::string& baseName, const std::string& output,
+                    OutputFileSystem& files) {
+  std::string temporary;
+  OutputFilePtr out = files.createTemporary(directory, baseName + ".fon", temporary);
+  if (out == nullptr) return resultCannotCreate;
+  ResultCode result = fonWrite(path, font, *out);
+  bool closed = out->close();
+  if (result == resultSuccess && !closed) result = resultWriteError;
+  if (result == resultSuccess && !files.rename(temporary, output)) result = resultCannotCreate;
+  if (result != resultSuccess) files.remove(temporary);
+  return result;
+}
+
+// Reads, converts and writes one font file.
+ResultCode compileOne(const char* path, const std::string& directory, Reporter& reporter,
+                      OutputFileSystem& files, Written& written) {
+  FontSourcePtr source = fontSourceOpen(path);
+  if (source == nullptr) return resultCannotOpen;
+  FontRecordPtr record = fontRecordAlloc();
+  if (record == nullptr) return resultFailed;
+  bool bdf = compileIsBdfName(path);
+  if (bdf) readerDiagnostics().line = 0;
+  ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
+                          : pcfReadFont(*record, *source, compilerGlyphFormat);
+  fontSourceClose(std::move(source));
+  if (result != resultSuccess) {
+    reportRejected(reporter, path, bdf);
+    releaseRecord(std::move(record), bdf);
+    return result;
+  }
+  std::string baseName = fontBaseName(path);
+  std::string output = directory + "/" + baseName + ".fon";
+  if (const std::string* first = written.sourceOf(output)) {
+    std::string text = reporter.format(messageSameOutputName, 261, first->c_str(), path,
+                                       (baseName + ".fon").c_str());
+    reporter.warningText(text);
+    releaseRecord(std::move(record), bdf);
+    return resultCannotCreate;
+  }
+  SnfFont font;
+  result = snfFontBuild(*record, font);
+  if (result == resultSuccess) result = writeFon(path, font, directory, baseName, output, files);
+  snfFontRelease(font);
+  releaseRecord(std::move(record), bdf);
+  if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
+  if (result == resultSuccess) written.outputs.emplace_back(output, path);
+  return result;
+}
+
+std::string directoryOf(const char* targetDirectory) {
+  std::string directory = targetDirectory != nullptr ? targetDirectory : "";
+  while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) {
+    directory.pop_back();
+  }
+  return directory.empty() ? "." : directory;
+}
+
+}  // namespace
+
+bool compileIsBdfName(const char* path) {
+  std::string name(fileNameOf(path));
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name.find(".bdf") != std::string::npos;
+}
+
+int fontCompile(int count, const char* const* names, const char* targetDirectory,
+                Reporter& reporter) {
+  return fontCompile(count, names, targetDirectory, reporter, systemOutputFiles());
+}
+
+int fontCompile(int count, const char* const* names, const char* targetDirectory,
+                Reporter& reporter, OutputFileSystem& files) {
+  readerDiagnostics() = ReaderDiagnostics{};
+  if (count <= 1) return 0;
+  std::string directory = directoryOf(targetDirectory);
+  Written written;
+  ResultCode result = resultSuccess;
+  for (int i = 1; i < count && result == resultSuccess; ++i) {
+    result = compileOne(names[i], directory, reporter, files, written);
+  }
+  return result;
+}

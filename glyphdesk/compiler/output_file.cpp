@@ -1,0 +1,152 @@
+// Output files over POSIX descriptors, temporary names, and the failing file system of the tests.
+#include "glyphdesk/compiler/output_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override { close(); }
+
+  bool write(const void* data, size_t size) override {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (fd_ >= 0 && size > 0) {
+      ssize_t written = ::write(fd_, bytes, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes += written;
+      size -= static_cast<size_t>(written);
+    }
+    return fd_ >= 0;
+  }
+  bool seek(uint64_t position) override {
+    return fd_ >= 0 && position <= INT64_MAX &&
+           ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  }
+  bool flush() override { return fd_ >= 0; }
+  bool close() override {
+    if (fd_ < 0) return true;
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+template <class T, class... Args>
+OutputFilePtr makeOutputFile(Args&&... args) {
+  void* block = memAlloc(sizeof(T));
+  if (block == nullptr) return nullptr;
+  return OutputFilePtr(new (block) T(std::forward<Args>(args)...));
+}
+
+// Twelve hexadecimal digits from the system's random source.
+bool randomSuffix(char (&suffix)[13]) {
+  uint8_t bytes[6];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
+  for (int i = 0; i < 6; ++i) std::snprintf(suffix + 2 * i, 3, "%02x", bytes[i]);
+  return true;
+}
+
+class SystemOutputFiles : public OutputFileSystem {
+ public:
+  OutputFilePtr createTemporary(const std::string& directory, const std::string& prefix,
+                                std::string& path) override {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[13];
+      if (!randomSuffix(suffix)) return nullptr;
+      std::string candidate = directory + "/." + prefix + "." + suffix + ".tmp";
+      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return nullptr;
+      OutputFilePtr file = makeOutputFile<PosixOutputFile>(fd);
+      if (file == nullptr) {
+        ::close(fd);
+        ::unlink(candidate.c_str());
+        return nullptr;
+      }
+      path = candidate;
+      return file;
+    }
+    return nullptr;
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+};
+
+// A file of the failing file system: the system's file behind a counter of its operations.
+class FailingOutputFile : public OutputFile {
+ public:
+  FailingOutputFile(OutputFilePtr file, FailingOutputFileSystem& system)
+      : file_(std::move(file)), system_(system) {}
+
+  bool write(const void* data, size_t size) override {
+    if (!system_.fails(FailingOutputFileSystem::Operation::write)) return file_->write(data, size);
+    (void)file_->write(data, size / 2);
+    return false;
+  }
+  bool seek(uint64_t position) override {
+    return !system_.fails(FailingOutputFileSystem::Operation::seek) && file_->seek(position);
+  }
+  bool flush() override {
+    return !system_.fails(FailingOutputFileSystem::Operation::flush) && file_->flush();
+  }
+  bool close() override {
+    if (closed_) return file_->close();
+    closed_ = true;
+    bool closedWell = file_->close();
+    return !system_.fails(FailingOutputFileSystem::Operation::close) && closedWell;
+  }
+
+ private:
+  OutputFilePtr file_;
+  FailingOutputFileSystem& system_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+OutputFileSystem& systemOutputFiles() {
+  static SystemOutputFiles files;
+  return files;
+}
+
+void FailingOutputFileSystem::failAt(Operation operation, long long nth) {
+  failAt_[index(operation)] = nth > 0 ? counts_[index(operation)] + nth : 0;
+}
+
+bool FailingOutputFileSystem::fails(Operation operation) {
+  long long done = ++counts_[index(operation)];
+  return failAt_[index(operation)] != 0 && done == failAt_[index(operation)];
+}
+
+OutputFilePtr FailingOutputFileSystem::createTemporary(const std::string& directory,
+                                                       const std::string& prefix,
+                                                       std::string& path) {
+  if (fails(Operation::open)) return nullptr;
+  OutputFilePtr file = systemOutputFiles().createTemporary(directory, prefix, path);
+  if (file == nullptr) return nullptr;
+  OutputFilePtr wrapped = makeOutputFile<FailingOutputFile>(std::move(file), *this);
+  if (wrapped == nullptr) systemOutputFiles().remove(path);
+  return wrapped;
+}
+
+bool FailingOutputFileSystem::rename(const std::string& from, const std::string& to) {
+  return !fails(Operation::rename) && systemOutputFiles().rename(from, to);
+}
+
+bool FailingOutputFileSystem::remove(const std::string& path) {
+  return systemOutputFiles().remove(path);
+}
