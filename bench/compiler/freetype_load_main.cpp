@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
-      if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_RENDER | FT_LOAD_MONOCHROME) == 0) {
+      if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_RENDER | FT_LOAD_MONOCHROME) ==
+          0) {
         ++glyphs;
       }
     }

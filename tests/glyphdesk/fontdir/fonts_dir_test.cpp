@@ -35,7 +35,8 @@ struct TestProperty {
 };
 
 // A minimal NE file whose only resource is of the named type `type` (the index reads "SNF").
-Bytes fonWithResource(const std::vector<TestProperty>& properties, const std::string& type = "SNF") {
+Bytes fonWithResource(const std::vector<TestProperty>& properties,
+                      const std::string& type = "SNF") {
   Bytes snf(72 + 16);
   put16(snf, 24, static_cast<unsigned>(properties.size()));
   std::string pool;
@@ -113,7 +114,8 @@ TEST(FontsDir, EmptyDirectoryHasOnlyTheCountLine) {
 
 TEST(FontsDir, GroupsDuplicatesAndNameRules) {
   TempDir dir;
-  writeFileBytes(dir.file("COURIER.FON"), fonNamed("-Misc-Courier-Medium-R-Normal--10-100-75-75-C-60-ISO8859-1"));
+  writeFileBytes(dir.file("COURIER.FON"),
+                 fonNamed("-Misc-Courier-Medium-R-Normal--10-100-75-75-C-60-ISO8859-1"));
   writeText(dir.file("courier.pcf"), "not even read: the FON hides it");
   writeText(dir.file("Courier.bdf"), bdfNamed("-Misc-Courier-Other"));
   writeFileBytes(dir.file("a.b.fon"), fonNamed("-First"));
@@ -168,7 +170,6 @@ TEST(FontsDir, ReplacesAtomicallyAndLeavesNothingBehind) {
   size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) (void)entry, ++entries;
   EXPECT_EQ(entries, 3u) << "no temporary file is left";
-
 }
 
 TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
@@ -199,7 +200,8 @@ TEST(FonReader, RejectsDamagedSnfResources) {
     unsigned value;
   };
   for (Case c : {Case{"name offset beyond the pool", 72 + 16 + 10, 999},
-                 {"last column above 255", 18, 300}, {"first row above last", 20, 2},
+                 {"last column above 255", 18, 300},
+                 {"first row above last", 20, 2},
                  {"pool shorter than the strings", 26, 4}}) {
     Bytes fon = fonNamed("-Some-Name");
     put16(fon, 0x100 + c.offset, c.value);
