@@ -7,6 +7,11 @@
 
 namespace {
 
+// A cell block beyond this size and beyond `cellGrowthLimit` times the glyphs' own block is not
+// made: a few glyph lines must not be able to ask for gigabytes of empty cells.
+constexpr uint64_t cellBlockFloor = uint64_t{64} << 20;
+constexpr uint64_t cellGrowthLimit = 16;
+
 // Pixels of one glyph bitmap in the layout of a glyph format.
 struct PixelRows {
   uint8_t* bits;
@@ -146,6 +151,7 @@ void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   uint64_t cellBytes = rowBytes * static_cast<uint64_t>(info.fontAscent + info.fontDescent);
   uint64_t total = 0;
   if (__builtin_mul_overflow(cellBytes, static_cast<uint64_t>(font.numChars), &total)) return;
+  if (total > cellBlockFloor && total / cellGrowthLimit > font.bitmapsSize) return;
   MemArray<uint8_t> block = memAllocArray<uint8_t>(total);
   if (!block) return;
   for (int32_t i = 0; i < font.numChars; ++i) {

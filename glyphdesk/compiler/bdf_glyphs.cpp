@@ -43,7 +43,7 @@ struct GlyphReader {
   GlyphFormat format;
   int64_t chars = 0;
   int32_t kept = 0;
-  int32_t skipped = 0;
+  int64_t skipped = 0;           // unbounded: only kept glyphs are limited by CHARS
   size_t capacity = 0;           // glyphs allocated in font.metrics
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
@@ -292,6 +292,7 @@ void skipBitmap(GlyphReader& reader, int height) {
 void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   if (glyph.nameLength != 1) return;
   if (glyph.name[0] >= '0' && glyph.name[0] <= '9') {
+    if (state.digitCount == INT32_MAX) return;
     state.digitWidths += glyph.advance;
     ++state.digitCount;
   } else if (glyph.name[0] == 'x') {

@@ -374,4 +374,167 @@ TEST(BdfReader, GlyphWithoutEndCharIsBlankEverywhere) {
   }
 }
 
+TEST(BdfReader, SkippedGlyphWithoutEndCharLeavesDetailAndReadingGoesOn) {
+  std::string skipped = withLine(glyph("s", "-1", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  BdfRead read(font(skipped + glyph("a", "97", 3, "4 1 0 0", "F0\n"), 2));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.detail, detailBdfSkippedNoEndChar);
+  EXPECT_EQ(read.font().numChars, 1);
+}
+
+// With pixels, an early ENDCHAR is taken as a row; the glyph is complete after its last row.
+TEST(BdfReader, EarlyEndCharOfAnInkedGlyphIsItsLastRow) {
+  std::string text =
+      font(glyph("a", "97", 3, "4 3 0 0", "F0\n90\n") + glyph("space", "32", 3, "0 6 0 0", ""), 2);
+  BdfRead read(text);
+  ASSERT_EQ(read.result, resultSuccess) << read.detail;
+  EXPECT_EQ(read.detail, 0);
+  EXPECT_EQ(glyphRowsText(*read.glyph(97), compilerGlyphFormat), "####\n#..#\n....\n");
+  EXPECT_EQ(read.glyph(32)->bits, nullptr);  // no columns: no bytes
+}
+
+TEST(BdfReader, FontWithoutUsableGlyphsIsRejected) {
+  struct Case {
+    const char* name;
+    std::string glyphs;
+    int chars;
+    int detail;
+  } cases[] = {
+      {"every code above 65535", glyph("a", "70000", 3, "4 1 0 0", "F0\n"), 1,
+       detailBdfEncodingTooLarge},
+      {"every glyph unencoded", glyph("a", "-1", 3, "4 1 0 0", "F0\n"), 1, 0},
+      {"only blank glyphs", glyph("a", "65", 0, "0 0 0 0", "") + glyph("b", "66", 0, "0 0 3 0", ""),
+       2, 0},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(font(c.glyphs, c.chars));
+    EXPECT_EQ(read.result, resultFailed) << c.name;
+    EXPECT_EQ(read.detail, c.detail) << c.name;
+  }
+}
+
+TEST(BdfReader, HugeCharsCountDoesNotReserveMemoryUpFront) {
+  std::string glyphs;
+  for (int i = 0; i < 40; ++i) {
+    std::string rows;
+    for (int row = 0; row <= i; ++row) rows += "FF\n";
+    glyphs += glyph("g" + std::to_string(i), std::to_string(65 + i), 1,
+                    "8 " + std::to_string(i + 1) + " 0 0", rows);
+  }
+  BdfRead read(font(glyphs, 2000000000));
+  EXPECT_EQ(read.result, resultFailed);
+  EXPECT_EQ(read.detail, detailBdfTooFewChars);
+  ASSERT_TRUE(read.record->font);
+  EXPECT_EQ(read.font().numChars, 40);
+  EXPECT_LE(read.font().bitmapsSize, size_t{4} << 20);
+  // The glyphs read so far still own their rows after every move of the block.
+  EXPECT_EQ(glyphRowsText(read.font().metrics[39], compilerGlyphFormat).substr(0, 9), "########\n");
+}
+
+TEST(BdfReader, LongGlyphNameIsCutWithoutOverrun) {
+  std::string name = "x" + std::string(1000, 'y');
+  BdfRead read(font(glyph(name, "65", 3, "4 5 0 0", "F0\nF0\nF0\nF0\nF0\n"), 1));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.property("X_HEIGHT"), 5);  // from the ink: the long name is not "x"
+}
+
+// The block starts at the first glyph's size times CHARS and grows by extrapolation.
+TEST(BdfReader, BitmapBlockGrowthRule) {
+  struct Case {
+    std::vector<int> heights;  // 8 pixels wide: one byte per row
+    size_t expectedSize;
+  } cases[] = {
+      {{1, 8, 8}, 17},    // 3; then 3.3 is too small: 1 + 2 x 8; the third fits
+      {{1, 2, 2, 2}, 7},  // 4; fits; 3 x 4 x 1.1 / 2 = 6.6; 5 x 4 x 1.1 / 3 = 7.3
+  };
+  for (const Case& c : cases) {
+    std::string glyphs;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      std::string rows;
+      for (int row = 0; row < c.heights[i]; ++row) rows += (row % 2 ? "81\n" : "7E\n");
+      glyphs +=
+          glyph("g", std::to_string(65 + i), 1, "8 " + std::to_string(c.heights[i]) + " 0 0", rows);
+    }
+    BdfRead read(font(glyphs, static_cast<int>(c.heights.size())));
+    ASSERT_EQ(read.result, resultSuccess);
+    EXPECT_EQ(read.font().bitmapsSize, c.expectedSize);
+    size_t offset = 0;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      const CharInfo& g = read.font().metrics[i];
+      EXPECT_EQ(g.bits, read.font().bitmaps.get() + offset);
+      EXPECT_EQ(g.bits[c.heights[i] - 1], c.heights[i] % 2 ? 0x7E : 0x81);
+      offset += static_cast<size_t>(c.heights[i]);
+    }
+  }
+}
+
+TEST(BdfReader, EveryGlyphFormatHoldsTheSamePixels) {
+  const GlyphFormat formats[] = {{1, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 2, 2},
+                                 {0, 1, 2, 2}, {1, 0, 4, 4}, {0, 1, 8, 4}};
+  for (const GlyphFormat& format : formats) {
+    BdfRead read(cellFont, format);
+    ASSERT_EQ(read.result, resultSuccess);
+    EXPECT_EQ(fontDump(*read.record), cellFontDump)
+        << format.bitOrder << format.byteOrder << format.glyphPad << format.scanUnit;
+  }
+  BdfRead reversed(cellFont, GlyphFormat{0, 0, 1, 1});
+  EXPECT_EQ(reversed.glyph(65)->bits[0], 0x06);  // ".##.." with the leftmost pixel in bit 0
+  BdfRead swapped(cellFont, GlyphFormat{1, 0, 2, 2});
+  EXPECT_EQ(swapped.glyph(65)->bits[0], 0x00);  // 0x60 0x00 swapped within the 16-bit unit
+  EXPECT_EQ(swapped.glyph(65)->bits[1], 0x60);
+}
+
+TEST(BdfReader, InvalidGlyphFormatIsRejected) {
+  for (GlyphFormat format : {GlyphFormat{1, 0, 3, 1}, GlyphFormat{1, 0, 2, 4},
+                             GlyphFormat{2, 0, 1, 1}, GlyphFormat{1, 0, 1, 3}}) {
+    BdfRead read(cellFont, format);
+    EXPECT_EQ(read.result, resultFailed);
+  }
+}
+
+// Four one-pixel glyphs in 32767 x 65534 cells would need a gigabyte of empty cells.
+TEST(BdfReader, OversizedCellsAreNotMade) {
+  std::string glyphs;
+  for (int i = 0; i < 4; ++i)
+    glyphs += glyph("g", std::to_string(65 + i), 32767, "1 1 0 0", "80\n");
+  std::string text = withLine(font(glyphs, 4), "FONT_ASCENT 7", "FONT_ASCENT 32767");
+  BdfRead read(withLine(text, "FONT_DESCENT 2", "FONT_DESCENT 32767"));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.info().flags.terminalFont, 0u);
+  EXPECT_LT(read.font().bitmapsSize, size_t{1} << 20);
+  EXPECT_EQ(glyphRowsText(read.font().metrics[3], compilerGlyphFormat), "#\n");
+}
+
+// Failing the 1st, 2nd, 3rd ... allocation: every run answers 80 (or, where the Part lets a
+// font go without cell padding or ink metrics, 85) and nothing leaks or crashes.
+TEST(BdfReader, EveryAllocationFailureIsHandled) {
+  std::string text = withLine(cellFont, "DEFAULT_CHAR 66", "COPYRIGHT \"free\"");
+  int failures = 0, glyphArrayFailures = 0, degraded = 0;
+  std::string full;
+  {
+    BdfRead read(text);
+    ASSERT_EQ(read.result, resultSuccess);
+    full = fontDump(*read.record);
+  }
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 500) << "the read never completed";
+    BdfRead read(text, compilerGlyphFormat, nth);
+    if (read.result == resultFailed) {
+      ++failures;
+      if (read.detail == detailBdfCharsAlloc) ++glyphArrayFailures;
+      EXPECT_TRUE(read.detail == 0 || read.detail == detailBdfCharsAlloc ||
+                  read.detail == detailBdfPropertyName)
+          << nth << " " << read.detail;
+      continue;
+    }
+    ASSERT_EQ(read.result, resultSuccess) << nth;
+    std::string dump = fontDump(*read.record);
+    if (dump == full) break;
+    ++degraded;  // the cell block or the ink metrics could not be allocated
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_EQ(glyphArrayFailures, 2);  // the glyph store and the glyph array
+  EXPECT_EQ(degraded, 2);
+}
+
 }  // namespace
