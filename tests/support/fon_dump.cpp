@@ -40,8 +40,9 @@ void field(std::ostringstream& out, const char* section, size_t offset, const ch
 }
 
 void dumpFields(std::ostringstream& out, const Reader& r, size_t base, const char* section,
-                const std::vector<std::pair<const char*, int>>& fields) {
-  size_t offset = 0;
+                const std::vector<std::pair<const char*, int>>& fields, size_t label = 0) {
+  size_t offset = label;
+  base -= label;
   for (const auto& [name, width] : fields) {
     long long value = width == 1 ? r.u8(base + offset) : width == 2 ? r.u16(base + offset)
                                                                      : r.u32(base + offset);
@@ -55,15 +56,15 @@ void dumpFnt(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t 
   bool wide = r.u16(at) == 0x0300;
   dumpFields(out, r, at, "FNT", {{"dfVersion", 2}, {"dfSize", 4}});
   out << "FNT+6 dfCopyright = \"" << r.cstr(at + 6, 60) << "\"\n";
-  dumpFields(out, r, at + 66, "FNT66",
+  dumpFields(out, r, at + 66, "FNT",
              {{"dfType", 2}, {"dfPoints", 2}, {"dfVertRes", 2}, {"dfHorizRes", 2}, {"dfAscent", 2},
               {"dfInternalLeading", 2}, {"dfExternalLeading", 2}, {"dfItalic", 1},
               {"dfUnderline", 1}, {"dfStrikeOut", 1}, {"dfWeight", 2}, {"dfCharSet", 1},
               {"dfPixWidth", 2}, {"dfPixHeight", 2}, {"dfPitchAndFamily", 1}, {"dfAvgWidth", 2},
               {"dfMaxWidth", 2}, {"dfFirstChar", 1}, {"dfLastChar", 1}, {"dfDefaultChar", 1},
               {"dfBreakChar", 1}, {"dfWidthBytes", 2}, {"dfDevice", 4}, {"dfFace", 4},
-              {"dfBitsPointer", 4}, {"dfBitsOffset", 4}, {"dfReserved", 1}});
-  if (wide) dumpFields(out, r, at + 118, "FNT118", {{"dfFlags", 4}, {"dfAspace", 2}, {"dfBspace", 2}, {"dfCspace", 2}, {"dfColorPointer", 4}});
+              {"dfBitsPointer", 4}, {"dfBitsOffset", 4}, {"dfReserved", 1}}, 66);
+  if (wide) dumpFields(out, r, at + 118, "FNT", {{"dfFlags", 4}, {"dfAspace", 2}, {"dfBspace", 2}, {"dfCspace", 2}, {"dfColorPointer", 4}}, 118);
   unsigned first = r.u8(at + 95), last = r.u8(at + 96);
   size_t table = at + (wide ? 148 : 118);
   for (unsigned c = first; last >= first && c <= last + 1; ++c) {
@@ -91,7 +92,7 @@ void dumpSnf(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t 
               {"chDefault", 2}, {"fontDescent", 2}, {"fontAscent", 2}});
   dumpCharInfo(out, r, at + 34, "SNF+34 minbounds");
   dumpCharInfo(out, r, at + 50, "SNF+50 maxbounds");
-  dumpFields(out, r, at + 66, "SNF66", {{"pixDepth", 2}, {"glyphSets", 2}, {"version2", 2}});
+  dumpFields(out, r, at + 66, "SNF", {{"pixDepth", 2}, {"glyphSets", 2}, {"version2", 2}}, 66);
   size_t count = (r.u16(at + 18) >= r.u16(at + 16) ? r.u16(at + 18) - r.u16(at + 16) + 1 : 0) *
                  (r.u16(at + 22) >= r.u16(at + 20) ? r.u16(at + 22) - r.u16(at + 20) + 1 : 0);
   size_t p = at + 72;
