@@ -164,7 +164,7 @@ int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* ind
   return written;
 }
 
-bool fontsDirRebuild(const std::string& directory) {
+bool fontsDirRebuild(const std::string& directory, int* entries) {
   std::string finalPath = directory + "/fonts.dir";
   std::string tempPath = directory + "/.fonts.dir.XXXXXX";
   int fd = mkstemp(tempPath.data());
@@ -195,5 +195,6 @@ bool fontsDirRebuild(const std::string& directory) {
     ::unlink(tempPath.c_str());
     return false;
   }
+  if (entries != nullptr) *entries = total;
   return true;
 }

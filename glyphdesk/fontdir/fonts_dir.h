@@ -25,5 +25,5 @@ bool sourceFontReadName(const char* path, FontFileKind kind, char* name);
 // One pass: writes an entry for every file of `kind` in `directory`; answers the count written.
 int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
                  DuplicateList& duplicates);
-// Writes `directory`/fonts.dir anew (atomically); true on success.
-bool fontsDirRebuild(const std::string& directory);
+// Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count.
+bool fontsDirRebuild(const std::string& directory, int* entries = nullptr);

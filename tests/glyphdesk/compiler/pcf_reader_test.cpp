@@ -406,7 +406,7 @@ const Defect defects[] = {
     {"table before the position", nullptr, [](T& t) { std::swap(t[2], t[3]); }, nullptr, 0},
     {"table beyond the end", nullptr, [](T& t) { t[4].offsetOverride = 0x7FFFFFF0; }, nullptr, 0},
     {"table offset at 4 GB", nullptr, [](T& t) { t[4].offsetOverride = 0xFFFFFFFF; }, nullptr, 0},
-    {"file cut in the bitmaps", nullptr, nullptr, [](B& b) { b.resize(b.size() - 40); }, 0},
+    {"file cut in the bitmaps", nullptr, nullptr, [](B& b) { b.erase(b.end() - 40, b.end()); }, 0},
 };
 
 void PrintTo(const Defect& defect, std::ostream* os) {

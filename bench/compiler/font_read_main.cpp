@@ -1,0 +1,28 @@
+// Reads each font file given with the compiler's BDF or PCF reader (for whole-process timing).
+#include <cstdio>
+#include <cstring>
+
+#include "glyphdesk/compiler/atom_table.h"
+#include "glyphdesk/compiler/bdf_reader.h"
+#include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/pcf_reader.h"
+
+int main(int argc, char** argv) {
+  long glyphs = 0;
+  for (int i = 1; i < argc; ++i) {
+    FontSourcePtr source = fontSourceOpen(argv[i]);
+    FontRecordPtr record = fontRecordAlloc();
+    if (!source || !record) return 1;
+    bool bdf = std::strstr(argv[i], ".bdf") != nullptr;
+    ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
+                            : pcfReadFont(*record, *source, compilerGlyphFormat);
+    if (result != resultSuccess) {
+      std::fprintf(stderr, "%s: not read (%d)\n", argv[i], result);
+      return 1;
+    }
+    glyphs += record->font->numChars;
+    atomsFree();
+  }
+  std::printf("%ld glyphs\n", glyphs);
+  return 0;
+}

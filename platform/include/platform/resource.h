@@ -1,0 +1,83 @@
+// Module loading and resource lookup: resource bundles (resource-only shared objects) and the
+// resource directory they carry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- The compiled resource directory (written by the resource compiler, read by the loader) ----
+
+// Resource kinds; the numbers follow the usual resource type numbers.
+enum ResourceKind : uint32_t {
+  resourceKindBitmap = 2,     // a paletted bitmap with its colour table
+  resourceKindIcon = 3,       // one icon image
+  resourceKindMenu = 4,       // a menu
+  resourceKindDialog = 5,     // a dialog template in dialog units
+  resourceKindString = 6,     // one string: 8-bit text, NUL after the last byte (not counted)
+  resourceKindIconGroup = 14  // the images of one icon id
+};
+
+// One resource: its kind and id and its bytes (a little-endian layout per kind).
+struct QzResourceEntry {
+  uint32_t kind;
+  uint32_t id;
+  const void* data;
+  size_t size;
+};
+
+inline constexpr uint32_t kQzResourceMagic = 0x44525A51;  // "QZRD"
+inline constexpr uint32_t kQzResourceVersion = 1;
+
+// The directory of a bundle: entries sorted by (kind, id), no two alike.
+struct QzResourceDirectory {
+  uint32_t magic;    // kQzResourceMagic
+  uint32_t version;  // kQzResourceVersion
+  size_t count;
+  const QzResourceEntry* entries;
+};
+
+// The one entry point of a bundle.
+#define QZ_RESOURCE_DIRECTORY_SYMBOL "qzResourceDirectory"
+extern "C" {
+typedef const QzResourceDirectory* (*QzResourceDirectoryFn)();
+}
+
+// The ending of shared objects here ("qzres" + suffix + this names a language bundle).
+inline constexpr char kModuleSuffix[] = ".so";
+
+// ---- Module handles ----
+
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;  // a loaded module; null for none
+typedef HINSTANCE HMODULE;
+typedef intptr_t (*FARPROC)();
+typedef int BOOL;
+
+// Loads a shared object. A name with a '/' (or '\\', read as '/') is a path; a bare name is
+// looked for beside the running executable only. Loading the same file again answers the same
+// handle and counts the reference. Null when the file is missing, cannot be loaded, or carries a
+// malformed resource directory. A module without a directory loads (it just has no resources).
+HMODULE LoadLibraryA(const char* name);
+// Releases one reference; the module is unloaded with the last. 0 for an unknown handle.
+BOOL FreeLibrary(HMODULE module);
+// The exported function `name` of the module, or null.
+FARPROC GetProcAddress(HMODULE module, const char* name);
+
+// A module handle over a directory that lives in the program itself (its own pictures); never
+// unloaded. Null when the directory is malformed.
+HINSTANCE resourceOpenDirectory(const QzResourceDirectory* directory);
+
+// ---- Lookups ----
+
+// The bytes of resource (kind, id); false when the module has no such resource or the handle is
+// null or unknown.
+bool resourceFind(HINSTANCE instance, uint32_t kind, uint32_t id, const void** data, size_t* size);
+
+// String `id`: true with its text (NUL-terminated, owned by the module) and its length, false
+// when the module has none. An empty string is found, with length 0.
+bool resourceFindString(HINSTANCE instance, uint32_t id, const char** text, size_t* length);
+
+// Copies string `id` into `buffer`: at most size - 1 characters, always terminated; answers the
+// number of characters copied. A missing string answers 0 with an empty buffer; a size of 0 or
+// a null buffer writes nothing. Use resourceFindString to tell a missing string from an empty one.
+int LoadStringA(HINSTANCE instance, unsigned id, char* buffer, int size);

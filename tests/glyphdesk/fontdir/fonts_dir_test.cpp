@@ -1,0 +1,255 @@
+// The fonts.dir builder: layout, groups, duplicates, name rules, atomic replacement, real fonts.
+#include "glyphdesk/fontdir/fonts_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glyphdesk/fontdir/fon_reader.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void put16(Bytes& bytes, size_t at, unsigned value) {
+  bytes[at] = static_cast<unsigned char>(value);
+  bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+}
+void put32(Bytes& bytes, size_t at, uint32_t value) {
+  put16(bytes, at, value & 0xFFFF);
+  put16(bytes, at + 2, value >> 16);
+}
+
+struct TestProperty {
+  std::string name;
+  bool isString;
+  int32_t value;
+  std::string text;
+};
+
+// A minimal NE file whose only resource is of the named type `type` (the index reads "SNF").
+Bytes fonWithResource(const std::vector<TestProperty>& properties,
+                      const std::string& type = "SNF") {
+  Bytes snf(72 + 16);
+  put16(snf, 24, static_cast<unsigned>(properties.size()));
+  std::string pool;
+  Bytes records;
+  for (const TestProperty& property : properties) {
+    Bytes record(10);
+    put32(record, 0, static_cast<uint32_t>(pool.size()));
+    pool += property.name + '\0';
+    uint32_t value = static_cast<uint32_t>(property.value);
+    if (property.isString) {
+      value = static_cast<uint32_t>(pool.size());
+      pool += property.text + '\0';
+    }
+    put32(record, 4, value);
+    put16(record, 8, property.isString ? 1 : 0);
+    records.insert(records.end(), record.begin(), record.end());
+  }
+  while (pool.size() % 4 != 0) pool += '\0';
+  put16(snf, 26, static_cast<unsigned>(pool.size()));
+  snf.insert(snf.end(), records.begin(), records.end());
+  snf.insert(snf.end(), pool.begin(), pool.end());
+
+  Bytes file(0x100);
+  put16(file, 0, 0x5A4D);
+  put32(file, 60, 0x40);
+  put16(file, 0x40, 0x454E);
+  put16(file, 0x40 + 0x24, 0x40);  // resource table at 0x80
+  size_t table = 0x80;
+  put16(file, table, 4);
+  put16(file, table + 2, 24);  // type name at table + 24
+  put16(file, table + 4, 1);
+  put16(file, table + 10, 0x100 >> 4);  // data at 0x100
+  put16(file, table + 12, static_cast<unsigned>((snf.size() + 15) >> 4));
+  file[table + 24] = static_cast<unsigned char>(type.size());
+  std::memcpy(&file[table + 25], type.data(), type.size());
+  file.insert(file.end(), snf.begin(), snf.end());
+  return file;
+}
+
+Bytes fonNamed(const std::string& fontName) {
+  return fonWithResource({{"POINT_SIZE", false, 120, {}}, {"FONT", true, 0, fontName}});
+}
+
+std::string bdfNamed(const std::string& fontName) {
+  return "STARTFONT 2.1\nFONT " + fontName +
+         "\nSIZE 10 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\nFONT_ASCENT 7\n"
+         "FONT_DESCENT 1\nFONT \"" +
+         fontName +
+         "\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\n"
+         "BBX 8 8 0 -1\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n";
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  writeFileBytes(path, Bytes(text.begin(), text.end()));
+}
+
+std::string readText(const std::string& path) {
+  Bytes bytes = readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST(Latin1ToLower, AsciiAndLatin1Letters) {
+  char text[] = "-Adobe-Times-Bold-R-Normal--12-120-75-75-P-67-ISO8859-1\xC9\xD7\xDF\xDE\xC0";
+  latin1ToLower(text, text, std::strlen(text));
+  EXPECT_STREQ(text, "-adobe-times-bold-r-normal--12-120-75-75-p-67-iso8859-1\xE9\xD7\xDF\xFE\xE0");
+}
+
+TEST(FontsDir, EmptyDirectoryHasOnlyTheCountLine) {
+  TempDir dir;
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "0         \r\n");
+}
+
+TEST(FontsDir, GroupsDuplicatesAndNameRules) {
+  TempDir dir;
+  writeFileBytes(dir.file("COURIER.FON"),
+                 fonNamed("-Misc-Courier-Medium-R-Normal--10-100-75-75-C-60-ISO8859-1"));
+  writeText(dir.file("courier.pcf"), "not even read: the FON hides it");
+  writeText(dir.file("Courier.bdf"), bdfNamed("-Misc-Courier-Other"));
+  writeFileBytes(dir.file("a.b.fon"), fonNamed("-First"));
+  writeFileBytes(dir.file("a.c.fon"), fonNamed("-Second"));
+  writeText(dir.file("helv.BDF"), bdfNamed("-Adobe-Helvetica-\xC9"));
+  writeText(dir.file("empty.bdf"), bdfNamed(""));
+  writeText(dir.file("with blank.bdf"), bdfNamed("-Blank"));
+  writeText(dir.file("tab\tname.bdf"), bdfNamed("-Tab"));
+  writeFileBytes(dir.file("other.fon"), fonWithResource({{"FONT", true, 0, "-Other-Tool"}}, "XYZ"));
+  writeFileBytes(dir.file("control.fon"), fonNamed("-Bad\x01Name"));
+  writeFileBytes(dir.file("numeric.fon"), fonWithResource({{"FONT", false, 7, {}}}));
+  writeText(dir.file("notes.txt"), "not a font");
+
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  EXPECT_EQ(readText(dir.file("fonts.dir")),
+            "3         \r\n"
+            "COURIER.FON\t-misc-courier-medium-r-normal--10-100-75-75-c-60-iso8859-1\r\n"
+            "a.b.fon\t-first\r\n"
+            "helv.BDF\t-adobe-helvetica-\xE9\r\n");
+}
+
+TEST(FontsDir, ReadsCompressedAndMixedCaseSourcesByTheirKind) {
+  if (!haveProgram("bdftopcf") || !haveProgram("gzip")) GTEST_SKIP() << "bdftopcf or gzip missing";
+  TempDir dir;
+  writeText(dir.file("one.bdf"), bdfNamed("-One"));
+  ASSERT_EQ(runCommand("bdftopcf -o " + dir.file("two.Pcf") + " " + dir.file("one.bdf")), 0);
+  ASSERT_EQ(runCommand("bdftopcf -o " + dir.file("three.pcf") + " " + dir.file("one.bdf") +
+                       " && gzip " + dir.file("three.pcf")),
+            0);
+  writeText(dir.file("four.bdf"), bdfNamed("-Four"));
+  ASSERT_EQ(runCommand("gzip " + dir.file("four.bdf")), 0);
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  EXPECT_EQ(readText(dir.file("fonts.dir")),
+            "4         \r\n"
+            "three.pcf.gz\t-one\r\n"
+            "two.Pcf\t-one\r\n"
+            "four.bdf.gz\t-four\r\n"
+            "one.bdf\t-one\r\n");
+}
+
+TEST(FontsDir, ReplacesAtomicallyAndLeavesNothingBehind) {
+  TempDir dir;
+  writeText(dir.file("FONTS.DIR"), "an old index of another program\r\n");
+  writeText(dir.file("fonts.dir"), "stale\r\n");
+  writeFileBytes(dir.file("x.fon"), fonNamed("-X"));
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "1         \r\nx.fon\t-x\r\n");
+  EXPECT_EQ(readText(dir.file("FONTS.DIR")), "an old index of another program\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat(dir.file("fonts.dir").c_str(), &status), 0);
+  EXPECT_TRUE(status.st_mode & S_IRGRP) << "the X server must be able to read the index";
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) (void)entry, ++entries;
+  EXPECT_EQ(entries, 3u) << "no temporary file is left";
+}
+
+TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
+  TempDir dir;
+  EXPECT_FALSE(fontsDirRebuild(dir.file("missing")));
+  // An index that cannot be replaced: a directory in its place.
+  std::filesystem::create_directories(dir.path() / "fonts.dir" / "inside");
+  writeFileBytes(dir.file("x.fon"), fonNamed("-X"));
+  EXPECT_FALSE(fontsDirRebuild(dir.path().string()));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) (void)entry, ++entries;
+  EXPECT_EQ(entries, 2u) << "no temporary file is left";
+
+  if (geteuid() == 0) return;  // root writes into read-only directories
+  std::filesystem::remove_all(dir.path() / "fonts.dir");
+  writeText(dir.file("fonts.dir"), "old\r\n");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_FALSE(fontsDirRebuild(dir.path().string()));
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n");
+}
+
+TEST(FonReader, RejectsDamagedSnfResources) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    size_t offset;  // into the SNF data at 0x100
+    unsigned value;
+  };
+  for (Case c : {Case{"name offset beyond the pool", 72 + 16 + 10, 999},
+                 {"last column above 255", 18, 300},
+                 {"first row above last", 20, 2},
+                 {"pool shorter than the strings", 26, 4}}) {
+    Bytes fon = fonNamed("-Some-Name");
+    put16(fon, 0x100 + c.offset, c.value);
+    writeFileBytes(dir.file("bad.fon"), fon);
+    std::FILE* file = std::fopen(dir.file("bad.fon").c_str(), "rb");
+    char name[fontNameSize] = "unchanged";
+    EXPECT_FALSE(fonReadFontName(file, name)) << c.what;
+    std::fclose(file);
+  }
+  Bytes unterminated = fonNamed("-Name");
+  unterminated.resize(unterminated.size() - 4);  // cuts the pool's last string and padding
+  writeFileBytes(dir.file("cut.fon"), unterminated);
+  std::FILE* file = std::fopen(dir.file("cut.fon").c_str(), "rb");
+  char name[fontNameSize];
+  EXPECT_FALSE(fonReadFontName(file, name));
+  std::fclose(file);
+}
+
+TEST(FontsDir, RealFontsNamedAsMkfontdirNamesThem) {
+  auto fonts = installedXFonts();
+  if (fonts.empty()) GTEST_SKIP() << "no X font packages installed (xfonts-base)";
+  if (!haveProgram("mkfontdir")) GTEST_SKIP() << "mkfontdir (xfonts-utils) is not installed";
+  TempDir ours, theirs;
+  for (const std::string& font : fonts) {
+    if (font.find("/75dpi/") == std::string::npos) continue;
+    std::string name = std::filesystem::path(font).filename().string();
+    std::filesystem::copy_file(font, ours.file(name));
+    std::filesystem::copy_file(font, theirs.file(name));
+  }
+  ASSERT_TRUE(fontsDirRebuild(ours.path().string()));
+  ASSERT_EQ(runCommand("mkfontdir " + theirs.path().string()), 0);
+
+  auto entries = [](const std::string& path, bool lower) {
+    std::map<std::string, std::string> byFile;
+    std::istringstream in(readText(path));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      size_t split = line.find_first_of(" \t");
+      std::string font = line.substr(line.find_first_not_of(" \t", split));
+      if (lower) latin1ToLower(font.data(), font.data(), font.size());
+      byFile[line.substr(0, split)] = font;
+    }
+    return byFile;
+  };
+  auto mine = entries(ours.file("fonts.dir"), false);
+  auto reference = entries(theirs.file("fonts.dir"), true);
+  EXPECT_GT(mine.size(), 300u);
+  EXPECT_EQ(mine, reference);
+}

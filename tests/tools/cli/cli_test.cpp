@@ -1,0 +1,131 @@
+// glyphdesk-cli as a process: commands, exit codes, per-file lines, summary, index and info.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;  // stdout and stderr together
+};
+
+CliRun cli(const std::string& arguments) {
+  std::string command = std::string(GD_CLI_PATH) + " " + arguments + " 2>&1";
+  CliRun run{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> chunk;
+  size_t count;
+  while ((count = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    run.out.append(chunk.data(), count);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+const char* bdfFont =
+    "STARTFONT 2.1\nFONT -Test-Box-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1\nSIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\n"
+    "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\nFF\n81\n"
+    "81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n";
+
+void writeText(const std::string& path, const std::string& text) {
+  writeFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+}  // namespace
+
+TEST(Cli, UsageHelpAndVersion) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  for (Case c : {Case{"", 2, "no command"},
+                 {"frobnicate", 2, "unknown command frobnicate"},
+                 {"compile", 2, "at least one font file"},
+                 {"compile -o", 2, "needs a directory"},
+                 {"compile --bogus x.bdf", 2, "unknown option --bogus"},
+                 {"index", 2, "one directory"},
+                 {"info", 2, "needs a FON file"},
+                 {"--help", 0, "Usage: glyphdesk-cli"},
+                 {"--version", 0, "glyphdesk-cli "}}) {
+    CliRun run = cli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << ": " << run.out;
+  }
+}
+
+TEST(Cli, CompilesIndexesAndShowsInfo) {
+  TempDir dir;
+  writeText(dir.file("Box8.bdf"), bdfFont);
+  CliRun run = cli("compile -o " + dir.file("out") + " --index " + dir.file("Box8.bdf"));
+  EXPECT_EQ(run.status, 1) << "the output directory does not exist: " << run.out;
+  std::filesystem::create_directory(dir.path() / "out");
+  run = cli("compile -o " + dir.file("out") + " --index " + dir.file("Box8.bdf"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(
+      run.out.find("compiled " + dir.file("Box8.bdf") + " -> " + dir.file("out") + "/box8.fon"),
+      std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("1 font was compiled."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("fonts.dir: 1 entry"), std::string::npos) << run.out;
+  auto index = readFileBytes(dir.file("out/fonts.dir"));
+  EXPECT_EQ(std::string(index.begin(), index.end()),
+            "1         \r\nbox8.fon\t-test-box-medium-r-normal--8-80-75-75-c-80-iso8859-1\r\n");
+
+  run = cli("info " + dir.file("out/box8.fon"));
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* line :
+       {"font: -Test-Box-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1", "rows: 1 (0..0)",
+        "codes: 0x0041..0x0041", "fnt version: 2.0", "box8_0 (height 8", "QUAD_WIDTH 8"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  run = cli("info --json " + dir.file("out/box8.fon"));
+  ASSERT_EQ(run.status, 0);
+  writeText(dir.file("info.json"), run.out);
+  if (haveProgram("python3")) {
+    EXPECT_EQ(runCommand("python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+                         "assert d[\"faces\"][0][\"name\"]==\"box8_0\" and d[\"lastCode\"]==65' " +
+                         dir.file("info.json")),
+              0)
+        << run.out;
+  }
+  EXPECT_EQ(cli("info " + dir.file("Box8.bdf")).status, 1);
+}
+
+TEST(Cli, FailuresAreCountedAndNamed) {
+  TempDir dir;
+  writeText(dir.file("good.bdf"), bdfFont);
+  writeText(dir.file("bad.bdf"),
+            std::string(bdfFont).replace(std::string(bdfFont).find("SIZE 8"), 6, "SIZE x"));
+  std::filesystem::create_directory(dir.path() / "sub");
+  writeText(dir.file("sub/good.bdf"), bdfFont);  // maps to the same output name
+  CliRun run =
+      cli("compile -q -o " + dir.path().string() + " " + dir.file("good.bdf") + " " +
+          dir.file("bad.bdf") + " " + dir.file("missing.pcf") + " " + dir.file("sub/good.bdf"));
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.out.find("compiled " + dir.file("good.bdf")), std::string::npos)
+      << "quiet: " << run.out;
+  EXPECT_NE(run.out.find("The font file bad.bdf could not be compiled."), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("line 3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("not compiled " + dir.file("missing.pcf") + ": the file cannot be opened"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(dir.file("good.bdf") + " and " + dir.file("sub/good.bdf") +
+                         " compile to the same file name"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("1 font was compiled. 3 fonts could not be compiled."), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("\r"), std::string::npos) << "no progress line when not on a terminal";
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.fon"));
+}

@@ -1,0 +1,128 @@
+// gd-rc as the build runs it: exit status, messages and outputs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RcTool : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gd-rc-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Runs gd-rc with `args`; answers the exit status and keeps stderr in `errors_`.
+  int run(std::vector<std::string> args) {
+    args.insert(args.begin(), GD_RC_PATH);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string errorsPath = (dir_ / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    errors_ = read(errorsPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string errors_;
+};
+
+const char kArgs[] = "1350 s\n1351 d\n16074\n";
+
+TEST_F(RcTool, GoodScriptWritesTheBundleSource) {
+  std::string args = write("args.txt", kArgs);
+  std::string script = write("us.rsc", "strings { 1350 \"%s\" 1351 \"%d\" 16074 \"ok\" }\n");
+  std::string out = (dir_ / "bundle.cpp").string();
+  EXPECT_EQ(run({"--args", args, "--complete", "--bundle", out, script}), 0) << errors_;
+  EXPECT_EQ(errors_, "");
+  std::string source = read(out);
+  EXPECT_NE(source.find("{6, 1350, \"%s\", 2}"), std::string::npos) << source;
+  EXPECT_FALSE(fs::exists(out + ".tmp"));
+}
+
+TEST_F(RcTool, MismatchFailsNamingFileIdAndConversionAndKeepsOldOutput) {
+  std::string args = write("args.txt", kArgs);
+  std::string script = write("bad.rsc", "strings {\n 1350 \"%s\"\n 1351 \"line %s\"\n}\n");
+  std::string out = write("bundle.cpp", "previous");
+  EXPECT_EQ(run({"--args", args, "--bundle", out, script}), 1);
+  EXPECT_NE(errors_.find("bad.rsc:3: string 1351: conversion \"%s\" does not fit"),
+            std::string::npos)
+      << errors_;
+  EXPECT_EQ(read(out), "previous");
+  EXPECT_FALSE(fs::exists(out + ".tmp"));
+}
+
+TEST_F(RcTool, IncompleteScriptFailsWithComplete) {
+  std::string args = write("args.txt", kArgs);
+  std::string script = write("us.rsc", "strings { 1350 \"%s\" }\n");
+  std::string out = (dir_ / "bundle.cpp").string();
+  EXPECT_EQ(run({"--args", args, "--complete", "--bundle", out, script}), 1);
+  EXPECT_NE(errors_.find("args.txt:2: string 1351 is declared but no script defines it"),
+            std::string::npos)
+      << errors_;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(run({"--args", args, "--bundle", out, script}), 0) << errors_;  // partial bundle
+}
+
+TEST_F(RcTool, SignatureTable) {
+  std::string args = write("args.txt", "1352 s s s\n16074\n");
+  std::string out = (dir_ / "table.cpp").string();
+  EXPECT_EQ(run({"--args", args, "--signatures", out}), 0) << errors_;
+  std::string source = read(out);
+  EXPECT_NE(source.find("{1352, \"sss\"},\n    {16074, \"\"},"), std::string::npos) << source;
+  EXPECT_NE(source.find("kMessageArgsCount = 2;"), std::string::npos);
+}
+
+TEST_F(RcTool, UsageAndUnreadableInputs) {
+  EXPECT_EQ(run({}), 2);
+  EXPECT_NE(errors_.find("usage:"), std::string::npos);
+  EXPECT_EQ(run({"--args", "a.txt", "--bundle", "out.cpp"}), 2);  // no script
+  std::string missing = (dir_ / "missing.txt").string();
+  EXPECT_EQ(run({"--args", missing, "--signatures", (dir_ / "t.cpp").string()}), 1);
+  EXPECT_NE(errors_.find("missing.txt: cannot read the file"), std::string::npos) << errors_;
+}
+
+TEST_F(RcTool, RepositoryStringsFitTheirDeclarations) {
+  std::string out = (dir_ / "qzresus.cpp").string();
+  EXPECT_EQ(run({"--args", GD_RESOURCE_DIR "/message_args.txt", "--complete", "--bundle", out,
+                 GD_RESOURCE_DIR "/us/strings.rsc"}),
+            0)
+      << errors_;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// glyphdesk-cli: compiles X bitmap fonts into FON files, rebuilds fonts.dir, shows FON contents.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tools/cli/cli.h"
+
+namespace {
+
+constexpr char usageText[] =
+    "Usage: glyphdesk-cli COMMAND [OPTIONS] ARGUMENTS\n"
+    "\n"
+    "Commands:\n"
+    "  compile [-o DIR] [--index] [--progress] [-q] FILE...\n"
+    "        Compile BDF or PCF fonts (also compressed: .Z, .gz) into DIR/NAME.fon\n"
+    "        (default DIR: the current directory). --index rebuilds DIR/fonts.dir\n"
+    "        afterwards; --progress shows a progress line even when stderr is not a\n"
+    "        terminal; -q prints only problems and the summary.\n"
+    "  index DIR\n"
+    "        Rebuild DIR/fonts.dir from the FON, PCF and BDF files in DIR.\n"
+    "  info [--json] FILE.fon\n"
+    "        Show the X font name, rows, code range, FNT version, face names and the\n"
+    "        X font properties stored in a FON file.\n"
+    "\n"
+    "Options: --help, --version.\n"
+    "Exit status: 0 success, 1 a file failed, 2 usage error.\n";
+
+int usageError(const std::string& text) {
+  cliError(text);
+  std::fputs("Try 'glyphdesk-cli --help'.\n", stderr);
+  return exitUsage;
+}
+
+int parseCompile(int argc, char** argv) {
+  CompileOptions options;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-o" || arg == "--output") {
+      if (++i == argc) return usageError("option " + std::string(arg) + " needs a directory");
+      options.outputDirectory = argv[i];
+    } else if (arg == "--index") {
+      options.rebuildIndex = true;
+    } else if (arg == "--progress") {
+      options.progress = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--") {
+      for (++i; i < argc; ++i) options.files.emplace_back(argv[i]);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + std::string(arg));
+    } else {
+      options.files.emplace_back(arg);
+    }
+  }
+  if (options.files.empty()) return usageError("compile needs at least one font file");
+  return cliCompile(options);
+}
+
+int parseInfo(int argc, char** argv) {
+  bool json = false;
+  std::string path;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--json") {
+      json = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + std::string(arg));
+    } else if (!path.empty()) {
+      return usageError("info takes one FON file");
+    } else {
+      path = arg;
+    }
+  }
+  if (path.empty()) return usageError("info needs a FON file");
+  return cliInfo(path, json);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usageError("no command given");
+  std::string_view command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(usageText, stdout);
+    return exitSuccess;
+  }
+  if (command == "--version") {
+    std::printf("glyphdesk-cli %s\n", GD_VERSION);
+    return exitSuccess;
+  }
+  if (command == "compile") return parseCompile(argc, argv);
+  if (command == "index") {
+    if (argc != 3) return usageError("index takes one directory");
+    return cliIndex(argv[2]);
+  }
+  if (command == "info") return parseInfo(argc, argv);
+  return usageError("unknown command " + std::string(command));
+}
