@@ -26,14 +26,17 @@ class CompileTest : public ::testing::Test {
     std::vector<const char*> names{"ignored"};
     for (const std::string& p : paths) names.push_back(p.c_str());
     std::string target = out.path().string();
-    int result = files ? fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter, *files)
-                       : fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter);
+    int result =
+        files ? fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter,
+                            *files)
+              : fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter);
     atomsFree();
     return result;
   }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(out.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(out.path()))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -46,7 +49,8 @@ void gzipFile(const std::string& from, const std::string& to) {
   std::vector<unsigned char> bytes = readFileBytes(from);
   gzFile gz = gzopen(to.c_str(), "wb");
   ASSERT_NE(gz, nullptr);
-  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())),
+            static_cast<int>(bytes.size()));
   gzclose(gz);
 }
 
@@ -91,7 +95,8 @@ TEST_F(CompileTest, NamesPickTheReaderAndTheOutputName) {
   ASSERT_EQ(compile({capital}), resultSuccess);  // opened under its own (mixed-case) name
   EXPECT_EQ(capital, before);
   EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
-  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
   // A directory named like a BDF file does not make its PCF-named content BDF.
   std::string pcfName = in.file("Mixed.bdf/text.pcf");
   fs::copy_file(fixtures + "fixed.bdf", pcfName);
@@ -102,8 +107,9 @@ TEST_F(CompileTest, NamesPickTheReaderAndTheOutputName) {
 
 TEST_F(CompileTest, RejectedBdfReportsFileDetailAndLine) {
   std::string bad = in.file("bad%s.bdf");
-  writeFileBytes(bad, std::vector<unsigned char>{'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T', ' ', '2', '.', '1', '\n',
-                                                 'F', 'O', 'N', 'T', ' ', 'x', '\n', 'F', 'O', 'O', '\n'});
+  writeFileBytes(bad, std::vector<unsigned char>{'S', 'T', 'A',  'R', 'T',  'F', 'O', 'N', 'T',
+                                                 ' ', '2', '.',  '1', '\n', 'F', 'O', 'N', 'T',
+                                                 ' ', 'x', '\n', 'F', 'O',  'O', '\n'});
   EXPECT_EQ(compile({bad, fixtures + "fixed.bdf"}), resultFailed);
   ASSERT_EQ(reporter.shown.size(), 1u);
   EXPECT_EQ(reporter.shown[0], "[1350] cannot compile bad%s.bdf.[2873][1351] line 3.");
@@ -135,8 +141,10 @@ TEST_F(CompileTest, TwoSourcesOfOneOutputNameIn88ForTheSecond) {
   fs::copy_file(fixtures + "proportional.bdf", second);
   EXPECT_EQ(compile({first, second}), resultCannotCreate);
   ASSERT_EQ(reporter.shown.size(), 1u);
-  EXPECT_EQ(reporter.shown[0], "[1352] " + first + " and " + second + " compile to the same file name fixed.fon");
-  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
+  EXPECT_EQ(reporter.shown[0],
+            "[1352] " + first + " and " + second + " compile to the same file name fixed.fon");
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
 }
 
 TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {

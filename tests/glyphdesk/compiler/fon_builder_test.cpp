@@ -16,13 +16,17 @@
 
 namespace {
 
-unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
+unsigned u16(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8;
+}
 
 bool fiveZero(const TestGlyph& g) {
   return g.lsb == 0 && g.rsb == 0 && g.width == 0 && g.ascent == 0 && g.descent == 0;
 }
 
-int strips(int width) { return ((width + 7) / 8 + 1) / 2 * 2; }
+int strips(int width) {
+  return ((width + 7) / 8 + 1) / 2 * 2;
+}
 
 // The expected file of a test font, derived from the format tables by the test alone.
 struct Model {
@@ -33,14 +37,16 @@ struct Model {
   std::map<int, unsigned> offsetOf;  // byte offset of each glyph's bitmap in reading order
   int firstCol = 0, lastCol = 0, firstRow = 0, lastRow = 0;
 
-  Model(const TestFont& f, const FontInfo& i, std::string b) : font(f), info(i), base(std::move(b)) {
+  Model(const TestFont& f, const FontInfo& i, std::string b)
+      : font(f), info(i), base(std::move(b)) {
     unsigned offset = 0;
     for (const TestGlyph& g : font.glyphs) {
       byCode[g.code] = &g;
       offsetOf[g.code] = offset;
       offset += static_cast<unsigned>(bytesPerRow(g.rsb - g.lsb, 1) * (g.ascent + g.descent));
     }
-    firstCol = info.firstCol, lastCol = info.lastCol, firstRow = info.firstRow, lastRow = info.lastRow;
+    firstCol = info.firstCol, lastCol = info.lastCol, firstRow = info.firstRow,
+    lastRow = info.lastRow;
   }
   const TestGlyph* at(int row, int col) const {
     auto it = byCode.find(row * 256 + col);
@@ -48,7 +54,8 @@ struct Model {
   }
   const TestProperty* prop(const std::string& name) const {
     const TestProperty* found = nullptr;
-    for (const TestProperty& p : font.properties) if (p.name == name) found = &p;
+    for (const TestProperty& p : font.properties)
+      if (p.name == name) found = &p;
     return found;
   }
   bool bdf() const { return font.origin == FontOrigin::bdf; }
@@ -72,7 +79,8 @@ struct Model {
       int bytes = 0;
       for (int c = firstCol; c <= lastCol; ++c) {
         const TestGlyph* g = at(r, c);
-        if (g != nullptr && !fiveZero(*g)) bytes += ((g->rsb - g->lsb + 7) >> 3) * (g->ascent + g->descent);
+        if (g != nullptr && !fiveZero(*g))
+          bytes += ((g->rsb - g->lsb + 7) >> 3) * (g->ascent + g->descent);
       }
       if (bytes > 20000) return true;
     }
@@ -87,14 +95,16 @@ struct Model {
     if (const TestProperty* p = prop("POINT_SIZE")) e.points = static_cast<unsigned>(p->value);
     if (const TestProperty* p = prop("RESOLUTION_Y")) e.vertRes = static_cast<unsigned>(p->value);
     if (const TestProperty* p = prop("RESOLUTION_X")) e.horizRes = static_cast<unsigned>(p->value);
-    if (const TestProperty* p = prop("WEIGHT")) e.weight = static_cast<unsigned>(p->value * 0.001 * 900);
+    if (const TestProperty* p = prop("WEIGHT"))
+      e.weight = static_cast<unsigned>(p->value * 0.001 * 900);
     e.ascent = static_cast<unsigned>(info.maxbounds.ascent);
     e.pixHeight = static_cast<unsigned>(info.maxbounds.ascent + info.maxbounds.descent);
     e.pixWidth = constant ? static_cast<unsigned>(info.maxbounds.characterWidth) : 0;
     e.pitchAndFamily = constant ? 0x52 : 0x51;
     auto [smallest, largest] = inkWidths();
     e.avgWidth = constant ? e.pixWidth : static_cast<unsigned>((smallest + largest) / 2);
-    int maxWidth = constant ? info.maxbounds.characterWidth : std::max<int>(info.maxbounds.characterWidth, largest);
+    int maxWidth = constant ? info.maxbounds.characterWidth
+                            : std::max<int>(info.maxbounds.characterWidth, largest);
     e.firstChar = static_cast<unsigned>(firstCol);
     e.lastChar = static_cast<unsigned>(lastCol);
     e.defaultChar = static_cast<unsigned>(font.defaultChar - firstCol) & 0xFF;
@@ -107,18 +117,27 @@ struct Model {
       int width = 0, shift = 0;
       if (g != nullptr && !fiveZero(*g)) {
         int l = g->lsb, rr = g->rsb, a = g->width, d = rr - l;
-        if (left) width = d != 0 ? d : a;
-        else if (a < d) { width = l <= 0 ? d : rr; maxWidth = std::max(maxWidth, width); }
-        else if (a <= l || d == a) width = rr;
-        else if (rr > a) { width = rr; maxWidth = std::max(maxWidth, width); }
-        else width = a;
+        if (left)
+          width = d != 0 ? d : a;
+        else if (a < d) {
+          width = l <= 0 ? d : rr;
+          maxWidth = std::max(maxWidth, width);
+        } else if (a <= l || d == a)
+          width = rr;
+        else if (rr > a) {
+          width = rr;
+          maxWidth = std::max(maxWidth, width);
+        } else
+          width = a;
         shift = left ? 0 : std::max(l, 0);
       }
-      std::vector<std::string> pixels(e.pixHeight, std::string(static_cast<size_t>(strips(width)) * 8, '.'));
+      std::vector<std::string> pixels(e.pixHeight,
+                                      std::string(static_cast<size_t>(strips(width)) * 8, '.'));
       for (int y = 0; g != nullptr && y < g->ascent + g->descent; ++y) {
         for (int x = 0; x < g->rsb - g->lsb; ++x) {
           int row = info.maxbounds.ascent - g->ascent + y;
-          if (g->inked(x, y)) pixels.at(static_cast<size_t>(row)).at(static_cast<size_t>(x + shift)) = '#';
+          if (g->inked(x, y))
+            pixels.at(static_cast<size_t>(row)).at(static_cast<size_t>(x + shift)) = '#';
         }
       }
       e.widths.push_back(width);
@@ -134,11 +153,19 @@ struct Model {
     ExpectedCharInfo ci;
     if (g == nullptr) return ci;
     ci = {g->lsb, g->rsb, g->width, g->ascent, g->descent, g->attributes, 0, !fiveZero(*g)};
-    if (ci.exists && bytesPerRow(g->rsb - g->lsb, 1) * (g->ascent + g->descent) > 0) ci.byteOffset = offsetOf.at(g->code);
+    if (ci.exists && bytesPerRow(g->rsb - g->lsb, 1) * (g->ascent + g->descent) > 0)
+      ci.byteOffset = offsetOf.at(g->code);
     return ci;
   }
   static ExpectedCharInfo six(const GlyphMetrics& m) {
-    return {m.leftSideBearing, m.rightSideBearing, m.characterWidth, m.ascent, m.descent, m.attributes, 0, false};
+    return {m.leftSideBearing,
+            m.rightSideBearing,
+            m.characterWidth,
+            m.ascent,
+            m.descent,
+            m.attributes,
+            0,
+            false};
   }
 
   ExpectedSnf snf() const {
@@ -158,7 +185,8 @@ struct Model {
         s.records.push_back(charInfo(g));
         missing = missing || g == nullptr || fiveZero(*g);
         if (g != nullptr) overlap = std::max(overlap, g->rsb - g->width);
-        if (g != nullptr && !fiveZero(*g)) total += static_cast<unsigned>(((g->rsb - g->lsb + 7) >> 3) * (g->ascent + g->descent));
+        if (g != nullptr && !fiveZero(*g))
+          total += static_cast<unsigned>(((g->rsb - g->lsb + 7) >> 3) * (g->ascent + g->descent));
       }
     }
     s.maxbounds.byteOffset = total;
@@ -180,7 +208,8 @@ struct Model {
     s.terminalFont = 1;
     s.linear = firstRow == lastRow;
     s.inkInside = mn.leftSideBearing >= 0 && overlap <= 0 && mn.ascent >= -font.fontDescent &&
-                  mx.ascent <= font.fontAscent && -mn.descent <= font.fontAscent && mx.descent <= font.fontDescent;
+                  mx.ascent <= font.fontAscent && -mn.descent <= font.fontAscent &&
+                  mx.descent <= font.fontDescent;
     s.inkMetrics = true;
     s.minbounds.attributes = 0xFFFF, s.maxbounds.attributes = 0;
     std::vector<ExpectedCharInfo> inks;
@@ -199,8 +228,14 @@ struct Model {
               bottom = y, leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x);
             }
           }
-          ink = {g->lsb + leftmost, g->lsb + rightmost + 1, g->width, g->ascent - top, bottom + 1 - g->ascent,
-                 g->attributes, charInfo(g).byteOffset, true};
+          ink = {g->lsb + leftmost,
+                 g->lsb + rightmost + 1,
+                 g->width,
+                 g->ascent - top,
+                 bottom + 1 - g->ascent,
+                 g->attributes,
+                 charInfo(g).byteOffset,
+                 true};
         }
         inks.push_back(ink);
       }
@@ -209,12 +244,22 @@ struct Model {
     s.inkMax = {-32768, -32768, 0, -32768, -32768, 0, 0, false};
     for (const ExpectedCharInfo& i : inks) {
       if (!i.exists) continue;
-      s.inkMin = {std::min(s.inkMin.lsb, i.lsb), std::min(s.inkMin.rsb, i.rsb), std::min(s.inkMin.width, i.width),
-                  std::min(s.inkMin.ascent, i.ascent), std::min(s.inkMin.descent, i.descent),
-                  s.inkMin.attributes & i.attributes, 0, false};
-      s.inkMax = {std::max(s.inkMax.lsb, i.lsb), std::max(s.inkMax.rsb, i.rsb), std::max(s.inkMax.width, i.width),
-                  std::max(s.inkMax.ascent, i.ascent), std::max(s.inkMax.descent, i.descent),
-                  s.inkMax.attributes | i.attributes, 0, false};
+      s.inkMin = {std::min(s.inkMin.lsb, i.lsb),
+                  std::min(s.inkMin.rsb, i.rsb),
+                  std::min(s.inkMin.width, i.width),
+                  std::min(s.inkMin.ascent, i.ascent),
+                  std::min(s.inkMin.descent, i.descent),
+                  s.inkMin.attributes & i.attributes,
+                  0,
+                  false};
+      s.inkMax = {std::max(s.inkMax.lsb, i.lsb),
+                  std::max(s.inkMax.rsb, i.rsb),
+                  std::max(s.inkMax.width, i.width),
+                  std::max(s.inkMax.ascent, i.ascent),
+                  std::max(s.inkMax.descent, i.descent),
+                  s.inkMax.attributes | i.attributes,
+                  0,
+                  false};
     }
     s.inkRecords = inks;
     return s;
@@ -222,7 +267,8 @@ struct Model {
 
   std::vector<uint8_t> fon() const {
     bool wide = wideByEstimate();
-    for (int r = firstRow; r <= lastRow && !wide; ++r) wide = expectedFnt(row(r, false)).size() > 0xFFFF;
+    for (int r = firstRow; r <= lastRow && !wide; ++r)
+      wide = expectedFnt(row(r, false)).size() > 0xFFFF;
     std::vector<std::vector<uint8_t>> rows;
     for (int r = firstRow; r <= lastRow; ++r) rows.push_back(expectedFnt(row(r, wide)));
     return expectedFon(base, firstRow, rows, expectedSnf(snf()));
@@ -259,13 +305,17 @@ TestFont asciiFont() {
   t.defaultChar = 0x20;
   for (int code = 0x20; code <= 0x7E; ++code) {
     int ink = 1 + code % 7;
-    t.glyphs.push_back(patternGlyph(code, code % 3, code % 3 + ink, ink + 1 + code % 2, 7 + code % 3, code % 4));
+    t.glyphs.push_back(
+        patternGlyph(code, code % 3, code % 3 + ink, ink + 1 + code % 2, 7 + code % 3, code % 4));
   }
-  t.properties = {stringProperty("FONT", "-test-golden-medium-r-normal--12-120-75-75-p-60-iso8859-1"),
-                  numberProperty("POINT_SIZE", 120), numberProperty("WEIGHT", 700),
-                  stringProperty("COPYRIGHT", "Public domain test font"),
-                  numberProperty("RESOLUTION_X", 100), numberProperty("RESOLUTION_Y", 100),
-                  TestProperty{"EMPTY", true, 0, "", true}};
+  t.properties = {
+      stringProperty("FONT", "-test-golden-medium-r-normal--12-120-75-75-p-60-iso8859-1"),
+      numberProperty("POINT_SIZE", 120),
+      numberProperty("WEIGHT", 700),
+      stringProperty("COPYRIGHT", "Public domain test font"),
+      numberProperty("RESOLUTION_X", 100),
+      numberProperty("RESOLUTION_Y", 100),
+      TestProperty{"EMPTY", true, 0, "", true}};
   return t;
 }
 
@@ -305,7 +355,8 @@ TestFont wideByEstimateFont() {  // one row of 10 × 8 bytes × 251 rows: 20080 
   TestFont t;
   t.origin = FontOrigin::pcf;
   t.fontAscent = 251;
-  for (int code = 'A'; code < 'A' + 10; ++code) t.glyphs.push_back(patternGlyph(code, 0, 64, 64, 251, 0));
+  for (int code = 'A'; code < 'A' + 10; ++code)
+    t.glyphs.push_back(patternGlyph(code, 0, 64, 64, 251, 0));
   return t;
 }
 
@@ -325,7 +376,9 @@ struct Golden {
   bool wide;
 };
 
-void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
+void PrintTo(const Golden& golden, std::ostream* out) {
+  *out << golden.name;
+}
 
 class FonGoldenTest : public FonBuilderTest, public ::testing::WithParamInterface<Golden> {};
 
@@ -353,35 +406,40 @@ TEST_P(FonGoldenTest, BytesFollowTheFormatTablesAndFreeTypeReadsEveryFace) {
     std::set<std::pair<int, int>> expected;
     int left = 1 << 20;
     for (int y = 0; y < g.ascent + g.descent; ++y) {
-      for (int x = 0; x < g.rsb - g.lsb; ++x) if (g.inked(x, y)) left = std::min(left, x);
+      for (int x = 0; x < g.rsb - g.lsb; ++x)
+        if (g.inked(x, y)) left = std::min(left, x);
     }
     for (int y = 0; y < g.ascent + g.descent; ++y) {
-      for (int x = 0; x < g.rsb - g.lsb; ++x) if (g.inked(x, y)) expected.emplace(x - left, g.ascent - y);
+      for (int x = 0; x < g.rsb - g.lsb; ++x)
+        if (g.inked(x, y)) expected.emplace(x - left, g.ascent - y);
     }
-    EXPECT_EQ(fon.ink((g.code >> 8) - record->info.firstRow, static_cast<unsigned>(g.code & 0xFF)), expected)
+    EXPECT_EQ(fon.ink((g.code >> 8) - record->info.firstRow, static_cast<unsigned>(g.code & 0xFF)),
+              expected)
         << golden.name << " code " << g.code;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, FonGoldenTest,
-    ::testing::Values(Golden{"ascii", asciiFont, 1, false}, Golden{"fixed", fixedFont, 1, false},
-                      Golden{"negative", negativeBearingFont, 1, false},
-                      Golden{"twobyte", twoByteFont, 4, false},
-                      Golden{"wide", wideByEstimateFont, 1, true},
-                      Golden{"offsets", beyond16BitOffsetsFont, 1, true}),
-    [](const ::testing::TestParamInfo<Golden>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fonts, FonGoldenTest,
+                         ::testing::Values(Golden{"ascii", asciiFont, 1, false},
+                                           Golden{"fixed", fixedFont, 1, false},
+                                           Golden{"negative", negativeBearingFont, 1, false},
+                                           Golden{"twobyte", twoByteFont, 4, false},
+                                           Golden{"wide", wideByEstimateFont, 1, true},
+                                           Golden{"offsets", beyond16BitOffsetsFont, 1, true}),
+                         [](const ::testing::TestParamInfo<Golden>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(FonBuilderTest, OneRowLayout) {
   std::vector<uint8_t> b = build(asciiFont());
   ASSERT_EQ(result, resultSuccess);
   const size_t table = 0x80;
-  EXPECT_EQ(u16(b, 0x40 + 38), 0x40u + 83);     // resident names right after 83 table bytes
-  EXPECT_EQ(b.at(0xD3), 7u);                     // "golden1"
-  EXPECT_EQ(b.at(table + 70), 7u);               // "FONTDIR"
-  EXPECT_EQ(b.at(table + 78), 3u);               // "SNF"
-  EXPECT_EQ(u16(b, table + 10 + 6), 70u);        // FONTDIR entry id
-  EXPECT_EQ(u16(b, table + 42), 78u);            // the "SNF" type
+  EXPECT_EQ(u16(b, 0x40 + 38), 0x40u + 83);  // resident names right after 83 table bytes
+  EXPECT_EQ(b.at(0xD3), 7u);                 // "golden1"
+  EXPECT_EQ(b.at(table + 70), 7u);           // "FONTDIR"
+  EXPECT_EQ(b.at(table + 78), 3u);           // "SNF"
+  EXPECT_EQ(u16(b, table + 10 + 6), 70u);    // FONTDIR entry id
+  EXPECT_EQ(u16(b, table + 42), 78u);        // the "SNF" type
   for (size_t entry : {table + 10, table + 30, table + 50}) {
     EXPECT_EQ((u16(b, entry) << 4) % 16, 0u);
     EXPECT_LE(static_cast<size_t>(u16(b, entry) + u16(b, entry + 2)) << 4, b.size());
@@ -392,7 +450,8 @@ TEST_F(FonBuilderTest, NinetyFourRowsOfATwoByteFont) {
   TestFont t;
   t.origin = FontOrigin::pcf;
   t.fontAscent = 4;
-  for (int row = 0x21; row <= 0x7E; ++row) t.glyphs.push_back(solidGlyph(row * 256 + 0x21, 0, 4, 4, 4, 0));
+  for (int row = 0x21; row <= 0x7E; ++row)
+    t.glyphs.push_back(solidGlyph(row * 256 + 0x21, 0, 4, 4, 4, 0));
   std::vector<uint8_t> b = build(t);
   ASSERT_EQ(result, resultSuccess);
   EXPECT_EQ(info.rows, 94);
@@ -422,14 +481,16 @@ TEST_F(FonBuilderTest, FieldsBeyondSixteenBitsAnswer90) {
   std::vector<Case> cases;
   TestFont rows = beyond16BitOffsetsFont();  // 17 rows of 65 KB each run past 1 MB
   for (int row = 1; row < 17; ++row) {
-    for (int col = 0; col < 255; ++col) rows.glyphs.push_back(patternGlyph(row * 256 + col, 0, 1, 8, 1, 0));
+    for (int col = 0; col < 255; ++col)
+      rows.glyphs.push_back(patternGlyph(row * 256 + col, 0, 1, 8, 1, 0));
   }
   cases.push_back({"FONT resource end", rows});
   TestFont props = fixedFont();
   props.properties.assign(65536, numberProperty("P", 1));
   cases.push_back({"nProps", props});
   TestFont pool = fixedFont();
-  pool.properties = {stringProperty("A", std::string(40000, 'a')), stringProperty("B", std::string(30000, 'b'))};
+  pool.properties = {stringProperty("A", std::string(40000, 'a')),
+                     stringProperty("B", std::string(30000, 'b'))};
   cases.push_back({"lenStrings", pool});
   TestFont records = fixedFont();  // 65536 glyph records: the "SNF" resource exceeds 65535 units
   records.glyphs = {solidGlyph(0, 0, 1, 1, 1, 0), solidGlyph(0xFFFF, 0, 1, 1, 1, 0)};
@@ -449,10 +510,14 @@ TEST(FontBaseName, Table) {
     const char* path;
     const char* base;
   } cases[] = {
-      {"/fonts/Courier10.bdf", "courier1"}, {"abcd.pcf", "abcd"},
-      {"dir\\helvR12.bdf", "helvr12"},      {"helvR12.bdf.Z", "helvr12"},
-      {"helvR12.pcf.gz", "helvr12"},        {"/A.BDF/x.gz.bdf", "x.gz"},
-      {"ab", "ab"},                         {"abcd", "abcd"},
+      {"/fonts/Courier10.bdf", "courier1"},
+      {"abcd.pcf", "abcd"},
+      {"dir\\helvR12.bdf", "helvr12"},
+      {"helvR12.bdf.Z", "helvr12"},
+      {"helvR12.pcf.gz", "helvr12"},
+      {"/A.BDF/x.gz.bdf", "x.gz"},
+      {"ab", "ab"},
+      {"abcd", "abcd"},
       {"6x13-ISO8859-1.pcf.gz", "6x13-iso"},
   };
   for (const Case& c : cases) EXPECT_EQ(fontBaseName(c.path), c.base) << c.path;
