@@ -191,6 +191,18 @@ TEST_F(CompileTest, FontTooLargeAnswers90AndKeepsTheOldFile) {
   EXPECT_TRUE(reporter.shown.empty());
 }
 
+TEST_F(CompileTest, NoRowFileEverReachesTheCurrentDirectory) {
+  std::string row0 = in.file("row0.fnt");
+  writeFileBytes(row0, {'u', 's', 'e', 'r'});
+  fs::path previous = fs::current_path();
+  fs::current_path(in.path());
+  int result = compile({fixtures + "twobyte.bdf"});
+  fs::current_path(previous);
+  EXPECT_EQ(result, resultSuccess);
+  EXPECT_EQ(readFileBytes(row0), (std::vector<unsigned char>{'u', 's', 'e', 'r'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(in.path()), fs::directory_iterator()), 1);
+}
+
 TEST(CompileIsBdfName, LooksAtTheFileNameOnly) {
   EXPECT_TRUE(compileIsBdfName("/x/helvR12.BDF"));
   EXPECT_TRUE(compileIsBdfName("helvR12.bdf.Z"));

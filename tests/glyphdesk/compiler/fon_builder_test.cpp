@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/snf_recompute.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"
