@@ -8,11 +8,12 @@ cli=${BUILD_DIR:-$root/build}/bin/glyphdesk-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bdf" "$work/ours" "$work/ff"
+# Short distinct names: FON base names keep only 8 characters.
+n=0
 for f in /usr/share/fonts/X11/{75dpi,100dpi}/*-ISO8859-1.pcf.gz /usr/share/fonts/X11/misc/*-ISO8859-1.pcf.gz; do
-  name=$(basename "$f" .pcf.gz)
-  dpi=$(basename "$(dirname "$f")")
+  n=$((n + 1))
   gunzip -c "$f" > "$work/x.pcf"
-  pcf2bdf -o "$work/bdf/$dpi$name.bdf" "$work/x.pcf"
+  pcf2bdf -o "$work/bdf/f$n.bdf" "$work/x.pcf"
 done
 count=$(ls "$work/bdf" | wc -l)
 echo "fonts: $count BDF files, $(cat "$work"/bdf/*.bdf | wc -c) bytes"
