@@ -5,9 +5,13 @@
 
 namespace qz {
 
-CRegistryKey::CRegistryKey(HKEY root) { setRoot(root); }
+CRegistryKey::CRegistryKey(HKEY root) {
+  setRoot(root);
+}
 
-CRegistryKey::~CRegistryKey() { close(); }
+CRegistryKey::~CRegistryKey() {
+  close();
+}
 
 void CRegistryKey::setRoot(HKEY root) {
   root_ = root;
@@ -19,8 +23,8 @@ int CRegistryKey::open(const char* subKey, bool create) {
   close();
   if (create) {
     DWORD disposition = 0;
-    if (RegCreateKeyExA(root_, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key_, &disposition) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(root_, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key_, &disposition) != ERROR_SUCCESS) {
       key_ = nullptr;
       QZ_REG_THROW();
     }
@@ -58,8 +62,7 @@ int CRegistryKey::writeDword(const char* subKey, const char* valueName, DWORD nu
   return writeValue(subKey, valueName, bytes, REG_DWORD, 4);
 }
 
-int CRegistryKey::readValue(const char* subKey, const char* valueName, BYTE* buffer,
-                            DWORD& size) {
+int CRegistryKey::readValue(const char* subKey, const char* valueName, BYTE* buffer, DWORD& size) {
   if (key_ == nullptr && open(subKey, false) == 0) return 0;
   DWORD type = 0;
   LONG rc = RegQueryValueExA(key_, valueName, nullptr, &type, buffer, &size);
@@ -68,8 +71,7 @@ int CRegistryKey::readValue(const char* subKey, const char* valueName, BYTE* buf
   return 1;
 }
 
-int CRegistryKey::readString(const char* subKey, const char* valueName, char* buffer,
-                             DWORD& size) {
+int CRegistryKey::readString(const char* subKey, const char* valueName, char* buffer, DWORD& size) {
   if (buffer == nullptr || size == 0) QZ_REG_THROW();
   DWORD room = size;
   if (readValue(subKey, valueName, reinterpret_cast<BYTE*>(buffer), size) == 0) return 0;

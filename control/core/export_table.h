@@ -13,7 +13,10 @@ struct ExportEntry {
   void* function;
 };
 
-#define QZ_EXPORT_ENTRY(ordinal, fn) ExportEntry{ordinal, #fn, reinterpret_cast<void*>(&fn)}
+#define QZ_EXPORT_ENTRY(ordinal, fn)           \
+  ExportEntry {                                \
+    ordinal, #fn, reinterpret_cast<void*>(&fn) \
+  }
 
 inline const std::array<ExportEntry, 45> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),

@@ -209,16 +209,20 @@ struct IdIndex {
   std::array<short, Last - First + 1> row{};
   explicit IdIndex(const Row (&table)[N]) {
     row.fill(-1);
-    for (std::size_t i = 0; i < N; ++i) row[static_cast<std::size_t>(table[i].id - First)] = static_cast<short>(i);
+    for (std::size_t i = 0; i < N; ++i)
+      row[static_cast<std::size_t>(table[i].id - First)] = static_cast<short>(i);
   }
-  int find(int id) const { return id < First || id > Last ? -1 : row[static_cast<std::size_t>(id - First)]; }
+  int find(int id) const {
+    return id < First || id > Last ? -1 : row[static_cast<std::size_t>(id - First)];
+  }
 };
 
 constexpr std::size_t kIntCount = sizeof(kIntKeywords) / sizeof(kIntKeywords[0]);
 constexpr std::size_t kStringCount = sizeof(kStringKeywords) / sizeof(kStringKeywords[0]);
 
 const IdIndex<IntKeyword, kIntCount, kFirstIntKeyword, kLastIntId> intIndex(kIntKeywords);
-const IdIndex<StringKeyword, kStringCount, kFirstStringKeyword, kLastStringId> stringIndex(kStringKeywords);
+const IdIndex<StringKeyword, kStringCount, kFirstStringKeyword, kLastStringId> stringIndex(
+    kStringKeywords);
 
 }  // namespace
 
@@ -244,9 +248,17 @@ const char* keywordSection(int id, bool masterMode) {
   return startup && !masterMode ? "Server Startup" : "Server";
 }
 
-const IntKeyword* intKeywordsBegin() { return kIntKeywords; }
-const IntKeyword* intKeywordsEnd() { return kIntKeywords + kIntCount; }
-const StringKeyword* stringKeywordsBegin() { return kStringKeywords; }
-const StringKeyword* stringKeywordsEnd() { return kStringKeywords + kStringCount; }
+const IntKeyword* intKeywordsBegin() {
+  return kIntKeywords;
+}
+const IntKeyword* intKeywordsEnd() {
+  return kIntKeywords + kIntCount;
+}
+const StringKeyword* stringKeywordsBegin() {
+  return kStringKeywords;
+}
+const StringKeyword* stringKeywordsEnd() {
+  return kStringKeywords + kStringCount;
+}
 
 }  // namespace qz

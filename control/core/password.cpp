@@ -43,8 +43,10 @@ bool parseHexWord(const char*& p, uint16_t& out) {
   int digits = 0;
   for (; digits < 5; ++digits, ++p) {
     char c = *p;
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) break;
     value = value * 16 + static_cast<unsigned>(d);
   }

@@ -18,7 +18,9 @@ constexpr const char* kNoEntry1 = "no entry 1";
 constexpr const char* kNoEntry2 = "no entry 2";
 constexpr const char* kMappingName = "INI mapping";
 
-const char* sectionOf(int id) { return keywordSection(id, store().masterMode); }
+const char* sectionOf(int id) {
+  return keywordSection(id, store().masterMode);
+}
 
 void copyIniIntoStore(const platform::ProfileReader& ini) {
   for (const IntKeyword* k = intKeywordsBegin(); k != intKeywordsEnd(); ++k) {
@@ -62,7 +64,8 @@ extern "C" int registryConvertFromIni(const char* iniPath, const char* registryN
     qz::setRegistryName(ini.c_str());
     std::string users = qz::resolveUsersPath();
     qz::selectRegistryMethod();
-    qz::setRegistryName(registryName != nullptr && registryName[0] != '\0' ? registryName : "config");
+    qz::setRegistryName(registryName != nullptr && registryName[0] != '\0' ? registryName
+                                                                           : "config");
     qz::copyIniIntoStore(platform::ProfileReader(ini.c_str()));
     registrySetString(2081, users.c_str());
     qz::repointStores();
@@ -117,6 +120,7 @@ extern "C" int registryGetFileMapping(const char* iniName, char* buffer) {
 extern "C" int registrySetFileMapping(const char* iniName, const char* registryName) {
   if (iniName == nullptr) return 0;
   return qz::guarded(0, [&] {
-    return static_cast<int>(qz::regWriteProfileString(nullptr, iniName, registryName, qz::kMappingName));
+    return static_cast<int>(
+        qz::regWriteProfileString(nullptr, iniName, registryName, qz::kMappingName));
   });
 }

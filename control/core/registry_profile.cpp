@@ -10,7 +10,9 @@ namespace {
 constexpr const char* kUserRoot = "Software\\Velmora\\Qz";
 constexpr const char* kDefaultUserRoot = ".Default\\Software\\Velmora\\Qz\\config";
 
-bool hasSeparator(std::string_view s) { return s.find_first_of("\\/") != std::string_view::npos; }
+bool hasSeparator(std::string_view s) {
+  return s.find_first_of("\\/") != std::string_view::npos;
+}
 
 bool namesUsers(std::string_view s) {
   return s.find("HKEY_USERS") != std::string_view::npos ||

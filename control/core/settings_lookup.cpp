@@ -1,11 +1,11 @@
 // Layered reads and the writes of the settings store, with the computed built-in defaults.
 #include "settings_lookup.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <climits>
 
 #include "guard.h"
 #include "keywords.h"
@@ -66,7 +66,8 @@ int layeredString(const char* name, const char* section, const std::string& d, c
       copyToValueBuffer(v, buffer);
       return n;
     }
-    return static_cast<int>(storeOps().readString(section, name, v.c_str(), buffer, kReadSize, target));
+    return static_cast<int>(
+        storeOps().readString(section, name, v.c_str(), buffer, kReadSize, target));
   }
   if (k == 0) {
     n = static_cast<int>(storeOps().readString(section, name, d.c_str(), read, kReadSize, target));
@@ -81,26 +82,36 @@ int layeredString(const char* name, const char* section, const std::string& d, c
 
 int intDefault(const IntKeyword& k) {
   switch (k.kind) {
-    case IntDefault::copyOf: return lookupInt(k.value);
-    case IntDefault::screenHeightMm: return screenHeightMm();
-    case IntDefault::screenWidthMm: return screenWidthMm();
-    case IntDefault::asyncSelectMask: return osPlatform() == 4 ? 32 : 64;
+    case IntDefault::copyOf:
+      return lookupInt(k.value);
+    case IntDefault::screenHeightMm:
+      return screenHeightMm();
+    case IntDefault::screenWidthMm:
+      return screenWidthMm();
+    case IntDefault::asyncSelectMask:
+      return osPlatform() == 4 ? 32 : 64;
     case IntDefault::constant:
-    case IntDefault::fixed: break;
+    case IntDefault::fixed:
+      break;
   }
   return k.value;
 }
 
 std::string stringDefault(const StringKeyword& k) {
   switch (k.kind) {
-    case StrDefault::programDirPlus: return programDirectory() + k.text;
-    case StrDefault::usersDirPlus: return resolveUsersPath() + k.text;
+    case StrDefault::programDirPlus:
+      return programDirectory() + k.text;
+    case StrDefault::usersDirPlus:
+      return resolveUsersPath() + k.text;
     case StrDefault::keymap:
-    case StrDefault::keymapOrEmpty: return resolveUsersPath() + keymapFileName();
-    case StrDefault::copyOf: return lookupString(k.copyOf);
+    case StrDefault::keymapOrEmpty:
+      return resolveUsersPath() + keymapFileName();
+    case StrDefault::copyOf:
+      return lookupString(k.copyOf);
     case StrDefault::constant:
     case StrDefault::helpFile:
-    case StrDefault::usersPath: break;
+    case StrDefault::usersPath:
+      break;
   }
   return k.text;
 }
@@ -132,7 +143,9 @@ std::string helpFile() {
 
 }  // namespace
 
-int keywordLock(const char* name) { return MasterView().lock(name); }
+int keywordLock(const char* name) {
+  return MasterView().lock(name);
+}
 
 int lookupInt(int id) {
   const IntKeyword* k = intKeyword(id);
@@ -149,7 +162,8 @@ int lookupString(int id, char* buffer) {
   if (k->kind == StrDefault::helpFile) return copyToValueBuffer(helpFile(), buffer);
   std::string d = stringDefault(*k);
   int n = layeredString(k->name, keywordSection(id, store().masterMode), d, buffer);
-  if (k->kind == StrDefault::keymapOrEmpty && buffer[0] == '\0') return copyToValueBuffer(d, buffer);
+  if (k->kind == StrDefault::keymapOrEmpty && buffer[0] == '\0')
+    return copyToValueBuffer(d, buffer);
   return n;
 }
 
@@ -211,7 +225,9 @@ extern "C" int registryGetRectangle(int id, QzRect* rect) {
     if (end == p) break;
     p = end;
   }
-  auto clamp = [](long v) { return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
+  auto clamp = [](long v) {
+    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+  };
   *rect = QzRect{clamp(values[0]), clamp(values[1]), clamp(values[2]), clamp(values[3])};
   return rect->bottom;
 }
@@ -219,7 +235,8 @@ extern "C" int registryGetRectangle(int id, QzRect* rect) {
 extern "C" int registrySetRectangle(int id, const QzRect* rect) {
   if (rect == nullptr) return 0;
   char text[64];
-  std::snprintf(text, sizeof(text), "%d %d %d %d", rect->left, rect->top, rect->right, rect->bottom);
+  std::snprintf(text, sizeof(text), "%d %d %d %d", rect->left, rect->top, rect->right,
+                rect->bottom);
   return registrySetString(id, text);
 }
 
@@ -228,6 +245,7 @@ extern "C" int registryGetKeywordName(int id, char* buffer) {
   buffer[0] = '\0';
   const char* name = qz::keywordName(id);
   if (name == nullptr) return 0;
-  std::snprintf(buffer, qz::kValueBuffer, "[%s] %s", qz::keywordSection(id, qz::store().masterMode), name);
+  std::snprintf(buffer, qz::kValueBuffer, "[%s] %s", qz::keywordSection(id, qz::store().masterMode),
+                name);
   return 1;
 }

@@ -1,4 +1,5 @@
-// The layered lookup of the settings store: built-in default, master file with its locks, user store.
+// The layered lookup of the settings store: built-in default, master file with its locks, user
+// store.
 #pragma once
 
 #include <string>

@@ -62,17 +62,29 @@ std::string slashes(std::string s) {
 
 }  // namespace
 
-StoreState& store() { return state; }
-const StoreOps& iniOps() { return kIniOps; }
-const StoreOps& registryOps() { return kRegistryOps; }
-const StoreOps& storeOps() { return state.iniMethod ? kIniOps : kRegistryOps; }
+StoreState& store() {
+  return state;
+}
+const StoreOps& iniOps() {
+  return kIniOps;
+}
+const StoreOps& registryOps() {
+  return kRegistryOps;
+}
+const StoreOps& storeOps() {
+  return state.iniMethod ? kIniOps : kRegistryOps;
+}
 
 const char* storeTarget() {
   return state.targetIsMaster ? state.masterPath.c_str() : state.registryName.c_str();
 }
 
-void selectIniMethod() { state.iniMethod = true; }
-void selectRegistryMethod() { state.iniMethod = false; }
+void selectIniMethod() {
+  state.iniMethod = true;
+}
+void selectRegistryMethod() {
+  state.iniMethod = false;
+}
 
 const std::string& programDirectory() {
   if (state.programDir.empty()) state.programDir = directoryOfModule(nullptr);
@@ -129,7 +141,9 @@ int copyToValueBuffer(const std::string& text, char* buffer) {
   return static_cast<int>(n);
 }
 
-void settingsStoreReset() { state = StoreState(); }
+void settingsStoreReset() {
+  state = StoreState();
+}
 
 }  // namespace qz
 
@@ -143,7 +157,8 @@ extern "C" int registryInit(HINSTANCE program, const char* registryName) {
     s.created = true;
     qz::selectRegistryMethod();
     s.programDir = qz::directoryOfModule(program);
-    qz::setRegistryName(registryName != nullptr && registryName[0] != '\0' ? registryName : "config");
+    qz::setRegistryName(registryName != nullptr && registryName[0] != '\0' ? registryName
+                                                                           : "config");
     s.masterPath = s.programDir + "qz.ini";
     s.masterDistinct = ::strcasecmp(s.registryName.c_str(), s.masterPath.c_str()) != 0;
     return 1;
@@ -172,4 +187,6 @@ extern "C" int registrySetRegistryName(const char* name) {
   });
 }
 
-extern "C" int registryIsIniMethod(void) { return store().iniMethod ? 1 : 0; }
+extern "C" int registryIsIniMethod(void) {
+  return store().iniMethod ? 1 : 0;
+}

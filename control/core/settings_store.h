@@ -14,8 +14,9 @@ constexpr DWORD kReadSize = 260;     // size handed to the store's string reads
 // The four store operations, with the profile functions' shapes; target is a file or a
 // registry name.
 struct StoreOps {
-  DWORD (*readString)(const char* section, const char* key, const char* defaultValue,
-                      char* buffer, DWORD size, const char* target);
+  DWORD(*readString)
+  (const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+   const char* target);
   int (*readInt)(const char* section, const char* key, int defaultValue, const char* target);
   BOOL (*writeString)(const char* section, const char* key, const char* value, const char* target);
   BOOL (*writeInt)(const char* section, const char* key, int value, const char* target);

@@ -17,10 +17,10 @@ struct Language {
 };
 
 constexpr Language kLanguages[] = {
-    {"enu", "us", 2}, {"eng", "us", 2}, {"jpn", "jp", 29}, {"dan", nullptr, 0},
-    {"nld", nullptr, 1}, {"fin", nullptr, 3}, {"fra", nullptr, 4}, {"frc", nullptr, 4},
-    {"deu", nullptr, 5}, {"grk", nullptr, 6}, {"isl", nullptr, 7}, {"ita", nullptr, 8},
-    {"nor", nullptr, 9}, {"ptg", nullptr, 10}, {"sve", nullptr, 11}, {"esn", nullptr, 12},
+    {"enu", "us", 2},     {"eng", "us", 2},     {"jpn", "jp", 29},    {"dan", nullptr, 0},
+    {"nld", nullptr, 1},  {"fin", nullptr, 3},  {"fra", nullptr, 4},  {"frc", nullptr, 4},
+    {"deu", nullptr, 5},  {"grk", nullptr, 6},  {"isl", nullptr, 7},  {"ita", nullptr, 8},
+    {"nor", nullptr, 9},  {"ptg", nullptr, 10}, {"sve", nullptr, 11}, {"esn", nullptr, 12},
     {"esp", nullptr, 12},
 };
 
@@ -43,9 +43,17 @@ extern "C" int localResourceGetLanguage(char* buffer) {
 
 namespace qz {
 
-const char* keymapFileName() { return "us.kmp"; }
-int osPlatform() { return 0; }
-int screenWidthMm() { return kScreenWidthMm; }
-int screenHeightMm() { return kScreenHeightMm; }
+const char* keymapFileName() {
+  return "us.kmp";
+}
+int osPlatform() {
+  return 0;
+}
+int screenWidthMm() {
+  return kScreenWidthMm;
+}
+int screenHeightMm() {
+  return kScreenHeightMm;
+}
 
 }  // namespace qz

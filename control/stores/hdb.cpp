@@ -35,7 +35,9 @@ struct HostIndex {
 
 HostIndex db;
 
-std::string defaultFile() { return qz::resolveUsersPath() + "qzhosts.ini"; }
+std::string defaultFile() {
+  return qz::resolveUsersPath() + "qzhosts.ini";
+}
 
 const std::string& filePath() {
   if (db.path.empty()) db.path = defaultFile();
@@ -116,7 +118,8 @@ void loadKey(const std::string& key) {
   std::optional<std::string> user;
   if (open != std::string::npos) {
     size_t close = key.find(')', open + 1);
-    std::string u = key.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    std::string u =
+        key.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     if (!u.empty()) user = u;
   }
   if (!host.empty()) insertEntry(host, user);
@@ -166,7 +169,8 @@ std::list<std::string> namedUsers(const HostNode& node) {
 extern "C" int hdbInit(const char* path, int reload) {
   return qz::guarded(0, [&] {
     bool loaded = db.loadCount > 0;
-    bool forced = loaded && db.defaultPath && ::strcasecmp(defaultFile().c_str(), db.path.c_str()) != 0;
+    bool forced =
+        loaded && db.defaultPath && ::strcasecmp(defaultFile().c_str(), db.path.c_str()) != 0;
     if (forced || reload != 0) db.hosts.clear();
     if (loaded && !forced && reload == 0) {
       ++db.loadCount;
@@ -240,14 +244,16 @@ extern "C" int hdbGetHostString(const char* host, const char* user, const char* 
     std::optional<Found> found = findEntry(host, userOf(user));
     if (!found || key == nullptr) {
       std::string d(fallback);
-      size_t n = d.size() < static_cast<size_t>(size) - 1 ? d.size() : static_cast<size_t>(size) - 1;
+      size_t n =
+          d.size() < static_cast<size_t>(size) - 1 ? d.size() : static_cast<size_t>(size) - 1;
       std::memcpy(buffer, d.data(), n);
       buffer[n] = '\0';
       return static_cast<int>(n);
     }
     std::string name = entryName(found->node->host, found->record->user);
     platform::ProfileReader f(filePath().c_str());
-    return static_cast<int>(f.getString(name.c_str(), key, fallback, buffer, static_cast<DWORD>(size)));
+    return static_cast<int>(
+        f.getString(name.c_str(), key, fallback, buffer, static_cast<DWORD>(size)));
   });
 }
 
@@ -293,6 +299,8 @@ extern "C" int hdbOnlyOneUserFor(const char* host) {
 
 namespace qz {
 
-void hdbStoreReset() { db = HostIndex(); }
+void hdbStoreReset() {
+  db = HostIndex();
+}
 
 }  // namespace qz

@@ -50,9 +50,13 @@ int newGeneration(int previous) {
   }
 }
 
-std::string slotKey(const HistoryList* h, uint32_t slot) { return h->name + std::to_string(slot); }
+std::string slotKey(const HistoryList* h, uint32_t slot) {
+  return h->name + std::to_string(slot);
+}
 
-uint32_t next(const HistoryList* h, uint32_t i) { return i + 1 == h->capacity ? 0 : i + 1; }
+uint32_t next(const HistoryList* h, uint32_t i) {
+  return i + 1 == h->capacity ? 0 : i + 1;
+}
 
 template <class File>
 bool valid(const HistoryList* h, const File& f) {
@@ -118,9 +122,13 @@ bool usableText(const char* text) {
          platform::profileValueValid(text);
 }
 
-bool usableBuffer(const char* buffer, int size) { return buffer != nullptr && size > 0; }
+bool usableBuffer(const char* buffer, int size) {
+  return buffer != nullptr && size > 0;
+}
 
-size_t decimalDigits(uint32_t v) { return std::to_string(v).size(); }
+size_t decimalDigits(uint32_t v) {
+  return std::to_string(v).size();
+}
 
 }  // namespace
 
@@ -140,10 +148,12 @@ extern "C" int historyTerm(void) {
 
 extern "C" HistoryList* historyInitHistory(const char* name, uint32_t capacity) {
   return qz::guarded<HistoryList*>(nullptr, [&]() -> HistoryList* {
-    if (name == nullptr || name[0] == '\0' || capacity == 0 || capacity > kMaxCapacity) return nullptr;
+    if (name == nullptr || name[0] == '\0' || capacity == 0 || capacity > kMaxCapacity)
+      return nullptr;
     if (std::strlen(name) + decimalDigits(capacity - 1) > kMaxKeyName) return nullptr;
     if (!platform::profileSectionNameValid(name)) return nullptr;
-    auto h = std::make_unique<HistoryList>(HistoryList{nullptr, name, capacity, 0, capacity, capacity});
+    auto h =
+        std::make_unique<HistoryList>(HistoryList{nullptr, name, capacity, 0, capacity, capacity});
     h->tag = h.get();
     platform::ProfileEditor f(filePath().c_str(), kHistoryFileMode);
     if (!f.ok()) return nullptr;

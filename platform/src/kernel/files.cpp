@@ -69,12 +69,15 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-void fileFailOperation(int nth) { failCountdown.store(nth < 0 ? 0 : nth); }
+void fileFailOperation(int nth) {
+  failCountdown.store(nth < 0 ? 0 : nth);
+}
 
 ReadResult fileReadAll(const std::string& path, std::string& out) {
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::failed;
+  if (fd.get() < 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::failed;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::failed;
   out.resize(static_cast<size_t>(st.st_size));

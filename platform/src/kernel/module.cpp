@@ -48,7 +48,8 @@ namespace platform {
 
 HMODULE moduleFromAddress(const void* address) {
   Dl_info info{};
-  if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return nullptr;
+  if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+    return nullptr;
   void* handle = nullptr;
   void* self = ::dlopen(nullptr, RTLD_LAZY);
   link_map* selfMap = nullptr;

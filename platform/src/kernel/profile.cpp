@@ -13,10 +13,14 @@ namespace {
 
 constexpr mode_t kSharedFileMode = 0644;
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Only absolute paths name a profile file: a bare name has no directory to be found in.
-bool usablePath(const char* fileName) { return fileName != nullptr && fileName[0] == '/'; }
+bool usablePath(const char* fileName) {
+  return fileName != nullptr && fileName[0] == '/';
+}
 
 std::optional<std::string_view> scanFind(std::string_view text, std::string_view section,
                                          std::string_view key) {
@@ -36,8 +40,8 @@ std::optional<std::string_view> scanFind(std::string_view text, std::string_view
 
 // The common shape of a string read over any source with find and name listings.
 template <class Source>
-DWORD readString(const Source& src, const char* section, const char* key,
-                 const char* defaultValue, char* buffer, DWORD size) {
+DWORD readString(const Source& src, const char* section, const char* key, const char* defaultValue,
+                 char* buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   if (section == nullptr) {
     std::vector<std::string> names = src.sectionNames();
@@ -62,8 +66,8 @@ int readInt(const Source& src, const char* section, const char* key, int default
 }  // namespace
 
 bool profileSectionNameValid(std::string_view section) {
-  return !section.empty() && !hasLineBreak(section) && section.find(']') == std::string_view::npos &&
-         !ini::trim(section).empty();
+  return !section.empty() && !hasLineBreak(section) &&
+         section.find(']') == std::string_view::npos && !ini::trim(section).empty();
 }
 
 bool profileKeyNameValid(std::string_view key) {
@@ -72,7 +76,9 @@ bool profileKeyNameValid(std::string_view key) {
          t[0] != '[' && t[0] != ';';
 }
 
-bool profileValueValid(std::string_view value) { return !hasLineBreak(value); }
+bool profileValueValid(std::string_view value) {
+  return !hasLineBreak(value);
+}
 
 ProfileReader::ProfileReader(const char* fileName) {
   if (usablePath(fileName)) exists_ = fileReadAll(fileName, text_) == ReadResult::ok;
@@ -101,7 +107,8 @@ std::vector<std::string> ProfileReader::sectionNames() const {
   std::unordered_set<std::string> seen;
   ini::forEachLine(text_, [&](std::string_view raw, std::string_view) {
     ini::ParsedLine p = ini::parseLine(raw);
-    if (p.kind == ini::LineKind::section && !p.name.empty() && seen.insert(ini::lowered(p.name)).second)
+    if (p.kind == ini::LineKind::section && !p.name.empty() &&
+        seen.insert(ini::lowered(p.name)).second)
       out.emplace_back(p.name);
   });
   return out;

@@ -7,7 +7,8 @@ namespace platform {
 
 ProfileModel::ProfileModel(std::string_view text) {
   size_t firstNl = text.find('\n');
-  if (firstNl != std::string_view::npos) eol_ = firstNl > 0 && text[firstNl - 1] == '\r' ? "\r\n" : "\n";
+  if (firstNl != std::string_view::npos)
+    eol_ = firstNl > 0 && text[firstNl - 1] == '\r' ? "\r\n" : "\n";
   ini::forEachLine(text, [&](std::string_view raw, std::string_view eol) {
     ini::ParsedLine p = ini::parseLine(raw);
     Line line{std::string(raw), std::string(eol), {}, {}, false, false};
@@ -65,7 +66,8 @@ std::vector<std::string> ProfileModel::keyNames(std::string_view section) const 
     const Section& s = sections_[i];
     if (s.removed) continue;
     for (const Line& l : s.body) {
-      if (l.isKey && !l.removed && seen.emplace(ini::lowered(l.key), true).second) out.push_back(l.key);
+      if (l.isKey && !l.removed && seen.emplace(ini::lowered(l.key), true).second)
+        out.push_back(l.key);
     }
   }
   return out;
@@ -93,8 +95,12 @@ void ProfileModel::appendLine(Section& s, Line line) {
 }
 
 void ProfileModel::set(std::string_view section, std::string_view key, std::string_view value) {
-  Line line{std::string(key) + "=" + std::string(value), eol_, std::string(key),
-            std::string(value), true, false};
+  Line line{std::string(key) + "=" + std::string(value),
+            eol_,
+            std::string(key),
+            std::string(value),
+            true,
+            false};
   const std::vector<size_t>* list = sectionsNamed(section);
   if (list != nullptr) {
     std::string k = ini::lowered(key);

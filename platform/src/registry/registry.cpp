@@ -30,10 +30,14 @@ std::map<std::uintptr_t, OpenKey> openKeys;
 std::uintptr_t nextHandle = 0x1000;
 
 bool predefinedTree(HKEY key, RegistryTree& tree) {
-  if (key == HKEY_CURRENT_USER) tree = RegistryTree::currentUser;
-  else if (key == HKEY_USERS) tree = RegistryTree::users;
-  else if (key == HKEY_LOCAL_MACHINE) tree = RegistryTree::localMachine;
-  else return false;
+  if (key == HKEY_CURRENT_USER)
+    tree = RegistryTree::currentUser;
+  else if (key == HKEY_USERS)
+    tree = RegistryTree::users;
+  else if (key == HKEY_LOCAL_MACHINE)
+    tree = RegistryTree::localMachine;
+  else
+    return false;
   return true;
 }
 
@@ -77,7 +81,9 @@ HKEY newHandle(RegistryTree tree, std::string path, REGSAM access) {
   return reinterpret_cast<HKEY>(id);
 }
 
-std::string valueNameOf(const char* name) { return name == nullptr ? std::string() : name; }
+std::string valueNameOf(const char* name) {
+  return name == nullptr ? std::string() : name;
+}
 
 std::string homeDirectory() {
   const char* home = std::getenv("HOME");
@@ -96,8 +102,8 @@ std::string registryDatabasePath(RegistryTree tree) {
   if (tree == RegistryTree::users) return "/var/lib/velmora/registry/default-user.db";
   if (tree == RegistryTree::localMachine) return "/var/lib/velmora/registry/machine.db";
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config != nullptr && config[0] == '/' ? std::string(config)
-                                                            : homeDirectory() + "/.config";
+  std::string base =
+      config != nullptr && config[0] == '/' ? std::string(config) : homeDirectory() + "/.config";
   return base.size() > 1 ? base + "/velmora/registry.db" : std::string();
 }
 
@@ -137,7 +143,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM a
   bool created = false;
   rc = reg::keyCreate(base.tree, path, created);
   if (rc != ERROR_SUCCESS) return rc;
-  if (disposition != nullptr) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+  if (disposition != nullptr)
+    *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *result = platform::newHandle(base.tree, path, access);
   return ERROR_SUCCESS;
 }

@@ -26,16 +26,22 @@ LONG mapError(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
-    case SQLITE_ROW: return ERROR_SUCCESS;
+    case SQLITE_ROW:
+      return ERROR_SUCCESS;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return ERROR_BADDB;
-    case SQLITE_NOMEM: return ERROR_OUTOFMEMORY;
-    default: return ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_NOMEM:
+      return ERROR_OUTOFMEMORY;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
   }
 }
 
@@ -74,8 +80,9 @@ struct Connection {
   Stmt keyExists, keyInsert, valueSelect, valueUpsert, valueDelete, valuesDeleteAll, keyDelete,
       subkeyExists, begin, commit, rollback;
   ~Connection() {
-    Stmt* all[] = {&keyExists,  &keyInsert, &valueSelect,  &valueUpsert, &valueDelete, &valuesDeleteAll,
-                   &keyDelete,  &subkeyExists, &begin, &commit, &rollback};
+    Stmt* all[] = {&keyExists,   &keyInsert,       &valueSelect, &valueUpsert,
+                   &valueDelete, &valuesDeleteAll, &keyDelete,   &subkeyExists,
+                   &begin,       &commit,          &rollback};
     for (Stmt* s : all) s->reset();
     if (db != nullptr) sqlite3_close(db);
   }
@@ -83,10 +90,16 @@ struct Connection {
 
 std::array<std::unique_ptr<Connection>, 3> connections;
 
-bool systemTree(RegistryTree tree) { return tree != RegistryTree::currentUser; }
+bool systemTree(RegistryTree tree) {
+  return tree != RegistryTree::currentUser;
+}
 
-mode_t fileModeOf(RegistryTree tree) { return systemTree(tree) ? 0644 : 0600; }
-mode_t dirModeOf(RegistryTree tree) { return systemTree(tree) ? 0755 : 0700; }
+mode_t fileModeOf(RegistryTree tree) {
+  return systemTree(tree) ? 0644 : 0600;
+}
+mode_t dirModeOf(RegistryTree tree) {
+  return systemTree(tree) ? 0755 : 0700;
+}
 
 bool writableFile(const std::string& path) {
   std::string dir = pathDirectoryOf(path);
@@ -98,7 +111,8 @@ LONG createDatabaseFile(RegistryTree tree, const std::string& path) {
   std::string dir = pathDirectoryOf(path);
   if (!dir.empty() && !directoryExists(dir) && !directoryCreateAll(dir, dirModeOf(tree)))
     return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, fileModeOf(tree));
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, fileModeOf(tree));
   if (fd < 0) {
     if (errno == EEXIST) return ERROR_SUCCESS;
     return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
@@ -123,7 +137,8 @@ int prepareAll(Connection& c) {
       {"SELECT 1 FROM keys WHERE path = ?1", &c.keyExists},
       {"INSERT OR IGNORE INTO keys(path) VALUES(?1)", &c.keyInsert},
       {"SELECT type, data FROM vals WHERE path = ?1 AND name = ?2", &c.valueSelect},
-      {"INSERT OR REPLACE INTO vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)", &c.valueUpsert},
+      {"INSERT OR REPLACE INTO vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)",
+       &c.valueUpsert},
       {"DELETE FROM vals WHERE path = ?1 AND name = ?2", &c.valueDelete},
       {"DELETE FROM vals WHERE path = ?1", &c.valuesDeleteAll},
       {"DELETE FROM keys WHERE path = ?1", &c.keyDelete},
@@ -141,7 +156,8 @@ int prepareAll(Connection& c) {
 
 int ensureSchema(Connection& c) {
   Stmt probe;
-  int rc = prepare(c.db, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys', 'vals')", probe);
+  int rc =
+      prepare(c.db, "SELECT count(*) FROM sqlite_master WHERE name IN ('keys', 'vals')", probe);
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(probe.get());
   if (rc != SQLITE_ROW) return rc;
@@ -169,7 +185,13 @@ LONG openConnection(RegistryTree tree, const std::string& path, bool forWrite,
   int rc = sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr);
   if (rc != SQLITE_OK) return mapError(rc);
   sqlite3_busy_timeout(c->db, 20000);
-  if (!c->readOnly) sqlite3_exec(c->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (!c->readOnly) {
+    // The user's own tree runs in write-ahead mode (readers take no file locks); the system
+    // trees keep a rollback journal so that users who may only read them can.
+    if (!systemTree(tree))
+      sqlite3_exec(c->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(c->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  }
   rc = ensureSchema(*c);
   if (rc == SQLITE_OK && c->hasSchema) rc = prepareAll(*c);
   if (rc != SQLITE_OK) return mapError(rc);
@@ -184,8 +206,7 @@ LONG connect(RegistryTree tree, bool forWrite, Connection*& out) {
   if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
   std::unique_ptr<Connection>& slot = connections[static_cast<size_t>(tree)];
   if (slot && slot->pid != ::getpid()) (void)slot.release();  // the parent's; never touched here
-  bool usable = slot && slot->path == path && (!forWrite || !slot->readOnly) && slot->hasSchema &&
-                regularFileExists(path);
+  bool usable = slot && slot->path == path && (!forWrite || !slot->readOnly) && slot->hasSchema;
   if (!usable) {
     slot.reset();
     LONG rc = openConnection(tree, path, forWrite, slot);
@@ -233,9 +254,13 @@ std::string likePrefix(const std::string& path) {
 LONG treeWritable(RegistryTree tree) {
   std::string path = registryDatabasePath(tree);
   if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
+  const std::unique_ptr<Connection>& slot = connections[static_cast<size_t>(tree)];
+  if (slot && slot->pid == ::getpid() && slot->path == path && !slot->readOnly)
+    return ERROR_SUCCESS;
   if (regularFileExists(path)) return writableFile(path) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
   std::string dir = pathDirectoryOf(path);
-  while (!dir.empty() && !directoryExists(dir)) dir = pathDirectoryOf(dir.substr(0, dir.size() - 1));
+  while (!dir.empty() && !directoryExists(dir))
+    dir = pathDirectoryOf(dir.substr(0, dir.size() - 1));
   return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0 ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The write-ahead log and shared-memory index that belong to a database file.
+bool databaseCompanion(const std::string& path) {
+  return path.size() > 4 && (path.compare(path.size() - 4, 4, "-wal") == 0 ||
+                             path.compare(path.size() - 4, 4, "-shm") == 0);
+}
+
 using qztest::CtrlEnv;
 
 class BadInput : public CtrlEnv {};
@@ -48,8 +54,9 @@ TEST_F(BadInput, RegistryNames) {
   const struct {
     const char* name;
     int writes;  // registrySetInt result
-  } rows[] = {{"..", 1},         {"../../etc", 0}, {"a/b", 0},      {"a\\b", 0},
-              {"HKEY_CURRENT_USER\\..", 1},      {"mini", 0},     {"\\\\server\\share", 0}};
+  } rows[] = {
+      {"..", 1},   {"../../etc", 0},        {"a/b", 0}, {"a\\b", 0}, {"HKEY_CURRENT_USER\\..", 1},
+      {"mini", 0}, {"\\\\server\\share", 0}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     registrySetRegistryName(r.name);
@@ -58,7 +65,8 @@ TEST_F(BadInput, RegistryNames) {
     EXPECT_EQ(registryIsValidKeyname(r.name, 3), r.writes ? 1 : 0);
   }
   size_t files = 0;
-  for (auto& e : std::filesystem::recursive_directory_iterator(root_)) files += e.is_regular_file();
+  for (auto& e : std::filesystem::recursive_directory_iterator(root_))
+    files += e.is_regular_file() && !databaseCompanion(e.path().string());
   EXPECT_EQ(files, 2u) << "the program module and the user's registry database only";
 }
 
@@ -86,7 +94,8 @@ TEST_F(BadInput, NullBuffersAndNames) {
   EXPECT_EQ(registrySetFileMapping(nullptr, "x"), 0);
   EXPECT_EQ(registryConvertToIni("config", nullptr), 0);
   EXPECT_EQ(registrySetRegistryName(nullptr), 1);
-  EXPECT_EQ(registrySetString(2050, nullptr), 1) << "a null value deletes, as the profile functions do";
+  EXPECT_EQ(registrySetString(2050, nullptr), 1)
+      << "a null value deletes, as the profile functions do";
 }
 
 }  // namespace

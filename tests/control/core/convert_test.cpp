@@ -100,8 +100,12 @@ TEST_F(Convert, ValidKeynameKinds) {
     const char* name;
     int kind;
     int expected;
-  } rows[] = {{"config", 1, 1},       {"missing", 1, 0},    {"missing", 2, 1},
-              {"missing", 3, 1},      {"file.ini", 3, 0},   {"a/b", 3, 0},
+  } rows[] = {{"config", 1, 1},
+              {"missing", 1, 0},
+              {"missing", 2, 1},
+              {"missing", 3, 1},
+              {"file.ini", 3, 0},
+              {"a/b", 3, 0},
               {"HKEY_CURRENT_USER\\config", 1, 1}};
   for (const auto& r : rows) {
     EXPECT_EQ(registryIsValidKeyname(r.name, r.kind), r.expected) << r.name << " " << r.kind;
@@ -128,10 +132,10 @@ TEST_F(Convert, OverlongRegistryValueLeavesTheDefault) {
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Qz\\config\\Server", 0, nullptr,
                             0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExA(key, "DefaultFont", 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(longText.c_str()),
-                           static_cast<DWORD>(longText.size() + 1)),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExA(key, "DefaultFont", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                     static_cast<DWORD>(longText.size() + 1)),
+      ERROR_SUCCESS);
   RegCloseKey(key);
   char buffer[261];
   std::memset(buffer, '?', sizeof(buffer));

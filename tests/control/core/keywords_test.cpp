@@ -153,12 +153,24 @@ TEST_F(Keywords, ComputedStringDefaults) {
   };
   const std::string u = progDir_;  // no user directory below the program directory
   const Row rows[] = {
-      {2051, progDir_ + "fonts"},        {2061, u + "logfile.txt"}, {2062, u + "logfile.txt"},
-      {2074, u + "rgb.txt"},             {2075, u + "qzclp"},       {2082, u + "xhosts"},
-      {2092, u + "xrdb.txt"},            {2101, u},                 {2058, u + "us.kmp"},
-      {2059, u + "us.kmp"},              {2060, u + "us.kmp"},      {2081, u},
-      {2063, "PRIMARY CLIPBOARD CUT_BUFFER0"}, {2076, "0 0 0 0 0"}, {2097, "0 0 0 0"},
-      {2102, "enu"},                     {2070, "Velmora"},         {2085, "0.0"},
+      {2051, progDir_ + "fonts"},
+      {2061, u + "logfile.txt"},
+      {2062, u + "logfile.txt"},
+      {2074, u + "rgb.txt"},
+      {2075, u + "qzclp"},
+      {2082, u + "xhosts"},
+      {2092, u + "xrdb.txt"},
+      {2101, u},
+      {2058, u + "us.kmp"},
+      {2059, u + "us.kmp"},
+      {2060, u + "us.kmp"},
+      {2081, u},
+      {2063, "PRIMARY CLIPBOARD CUT_BUFFER0"},
+      {2076, "0 0 0 0 0"},
+      {2097, "0 0 0 0"},
+      {2102, "enu"},
+      {2070, "Velmora"},
+      {2085, "0.0"},
   };
   char buffer[261];
   for (const Row& r : rows) {

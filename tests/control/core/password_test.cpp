@@ -22,11 +22,14 @@ TEST(PasswordKeyText, FormatAndCheckWord) {
   std::string text = qz::passwordKeyText(words);
   EXPECT_TRUE(std::regex_match(text, std::regex("1 abcd 0 ffff 10 7 [0-9a-f]{1,4}"))) << text;
   EXPECT_TRUE(qz::passwordKeyTextValid(text.c_str()));
-  const char* bad[] = {"", "1 2 3 4 5 6", "1 2 3 4 5 6 7 8", "1 2 3 4 5 6 zz", "10000 2 3 4 5 6 7",
+  const char* bad[] = {"",
+                       "1 2 3 4 5 6",
+                       "1 2 3 4 5 6 7 8",
+                       "1 2 3 4 5 6 zz",
+                       "10000 2 3 4 5 6 7",
                        "1 2 3 4 5 6 -1"};
   for (const char* t : bad) EXPECT_FALSE(qz::passwordKeyTextValid(t)) << t;
-  std::string wrong = text.substr(0, text.rfind(' ') + 1) +
-                      (text.back() == '1' ? "2" : "1");
+  std::string wrong = text.substr(0, text.rfind(' ') + 1) + (text.back() == '1' ? "2" : "1");
   EXPECT_FALSE(qz::passwordKeyTextValid(wrong.c_str()));
 }
 
@@ -64,8 +67,8 @@ class Password : public CtrlEnv {
                       &key) != ERROR_SUCCESS)
       return "";
     DWORD size = sizeof(buffer);
-    LONG rc = RegQueryValueExA(key, "PasswordID", nullptr, nullptr,
-                               reinterpret_cast<BYTE*>(buffer), &size);
+    LONG rc = RegQueryValueExA(key, "PasswordID", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
+                               &size);
     RegCloseKey(key);
     return rc == ERROR_SUCCESS ? std::string(buffer) : std::string();
   }

@@ -153,15 +153,19 @@ TEST_F(StoreNames, SetSecurityInMasterSettingsMode) {
   ASSERT_EQ(registrySetInt(1064, 700), 1);
   const struct {
     int level;
-    int lock;       // "Security" entry, -1 when deleted
-    int value;      // master value, -1 when deleted
-    int security;   // registryGetSecurity afterwards
+    int lock;      // "Security" entry, -1 when deleted
+    int value;     // master value, -1 when deleted
+    int security;  // registryGetSecurity afterwards
   } rows[] = {{2, 1, 700, 2}, {3, 2, -1, 3}, {0, -1, -1, 0}, {1, -1, 500, 1}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.level);
     EXPECT_NE(registrySetSecurity(1064, r.level), 0);
-    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Security", "FocusDelayTime", -1, master_.c_str())), r.lock);
-    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Server", "FocusDelayTime", -1, master_.c_str())), r.value);
+    EXPECT_EQ(
+        static_cast<int>(GetPrivateProfileIntA("Security", "FocusDelayTime", -1, master_.c_str())),
+        r.lock);
+    EXPECT_EQ(
+        static_cast<int>(GetPrivateProfileIntA("Server", "FocusDelayTime", -1, master_.c_str())),
+        r.value);
     EXPECT_EQ(registryGetSecurity(1064), r.security);
   }
   EXPECT_EQ(registrySetSecurity(1046, 2), 0);
@@ -169,9 +173,9 @@ TEST_F(StoreNames, SetSecurityInMasterSettingsMode) {
 
 TEST_F(StoreNames, RestartCopiesStartupValuesUnlessTheServerKeywordIsLocked) {
   initStore();
-  ASSERT_EQ(registrySetInt(1036, 5), 1);       // DisplayNumber in Server Startup
+  ASSERT_EQ(registrySetInt(1036, 5), 1);  // DisplayNumber in Server Startup
   ASSERT_EQ(registrySetString(2087, "10.1.1.1"), 1);
-  ASSERT_EQ(registrySetInt(1121, 1), 1);       // IgnoreTCP
+  ASSERT_EQ(registrySetInt(1121, 1), 1);  // IgnoreTCP
   WritePrivateProfileStringA("Server", "IgnoreTCP", "1", master_.c_str());
   WritePrivateProfileStringA("Security", "IgnoreTCP", "1", master_.c_str());
   EXPECT_NE(registryRestart(), 0);

@@ -1,13 +1,13 @@
 // The export table: unique ordinals, every ordinal resolving to its function in libqzctrl.so,
 // and nothing else exported.
+#include "export_table.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
 #include <string>
-
-#include "export_table.h"
 
 namespace {
 
@@ -51,12 +51,18 @@ TEST(ExportTable, FixedOrdinalsOfTheStoreFunctions) {
     int ordinal;
     const char* name;
   };
-  const Row rows[] = {{4, "registryInit"},          {8, "registryGetInt"},
-                      {10, "registryGetString"},    {44, "registryRestart"},
-                      {91, "registryMasterSettings"}, {92, "hdbInit"},
-                      {105, "historyInit"},         {112, "historyAddHistoryString"},
-                      {124, "registryConvertFromIni"}, {127, "registryGetKeywordName"},
-                      {129, "registrySetFileMapping"}, {131, "registryPasswordInit"}};
+  const Row rows[] = {{4, "registryInit"},
+                      {8, "registryGetInt"},
+                      {10, "registryGetString"},
+                      {44, "registryRestart"},
+                      {91, "registryMasterSettings"},
+                      {92, "hdbInit"},
+                      {105, "historyInit"},
+                      {112, "historyAddHistoryString"},
+                      {124, "registryConvertFromIni"},
+                      {127, "registryGetKeywordName"},
+                      {129, "registrySetFileMapping"},
+                      {131, "registryPasswordInit"}};
   for (const Row& r : rows) {
     const qz::ExportEntry* found = nullptr;
     for (const qz::ExportEntry& e : qz::kExportTable) {

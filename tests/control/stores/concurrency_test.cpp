@@ -63,7 +63,8 @@ class Concurrency : public CtrlEnv {
       if (hdbSetHostInt(host.c_str(), i % 3 ? nullptr : "u", "Port", i))
         report << "host " << host << " " << (i % 3 ? "-" : "u") << " " << i << "\n";
       int id = ids[static_cast<size_t>(i % kKeywordsPerProcess)];
-      if (registrySetInt(id, p * 1000 + i) == 1) report << "kw " << id << " " << p * 1000 + i << "\n";
+      if (registrySetInt(id, p * 1000 + i) == 1)
+        report << "kw " << id << " " << p * 1000 + i << "\n";
       historyAddHistoryString(resize, text.c_str());
       historyAddHistoryString(doomed, text.c_str());
     }

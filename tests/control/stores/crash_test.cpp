@@ -39,7 +39,8 @@ class CrashSafety : public CtrlEnv {
                           nullptr) != ERROR_SUCCESS)
         ::_exit(6);
       DWORD v = static_cast<DWORD>(n);
-      if (RegSetValueExA(key, "counter", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+      if (RegSetValueExA(key, "counter", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) !=
+          ERROR_SUCCESS)
         ::_exit(7);
       RegCloseKey(key);
       msg[0] = 'r';
@@ -60,7 +61,8 @@ class CrashSafety : public CtrlEnv {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Crash", 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
     DWORD v = 0, size = 4;
-    LONG rc = RegQueryValueExA(key, "counter", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+    LONG rc =
+        RegQueryValueExA(key, "counter", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
     RegCloseKey(key);
     EXPECT_TRUE(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) << rc;
     return rc == ERROR_SUCCESS ? static_cast<int>(v) : 0;
@@ -69,7 +71,8 @@ class CrashSafety : public CtrlEnv {
   bool databaseIntact() {
     sqlite3* db = nullptr;
     std::string path = root_ + "reg/user/registry.db";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      return false;
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
     bool ok = sqlite3_step(s) == SQLITE_ROW &&
@@ -105,14 +108,16 @@ TEST_F(CrashSafety, KilledWritersLeaveWholeWrites) {
       writer(base, fds[1]);
     }
     ::close(fds[1]);
-    timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(1, 25)(random)) * 1000000L};
+    timespec pause{0,
+                   static_cast<long>(std::uniform_int_distribution<int>(1, 25)(random)) * 1000000L};
     ::nanosleep(&pause, nullptr);
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own: " << WEXITSTATUS(status);
     int lastIni = 0, lastReg = 0, msg[2];
-    while (::read(fds[0], msg, sizeof(msg)) == sizeof(msg)) (msg[0] == 'i' ? lastIni : lastReg) = msg[1];
+    while (::read(fds[0], msg, sizeof(msg)) == sizeof(msg))
+      (msg[0] == 'i' ? lastIni : lastReg) = msg[1];
     ::close(fds[0]);
     int ini = iniCounter();
     expectWholeWrite(ini, iniBefore, lastIni, base, "INI file");

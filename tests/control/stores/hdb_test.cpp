@@ -31,7 +31,8 @@ class Hdb : public CtrlEnv {
     file_ = root_ + "qzhosts.ini";
   }
   void loadExample() {
-    qztest::writeFile(file_, "[HostList]\r\nalpha=\r\nbeta(joe)=\r\nbeta=\r\n[beta(joe)]\r\nPort=23\r\n");
+    qztest::writeFile(file_,
+                      "[HostList]\r\nalpha=\r\nbeta(joe)=\r\nbeta=\r\n[beta(joe)]\r\nPort=23\r\n");
     ASSERT_EQ(hdbInit(file_.c_str(), 1), 1);
   }
   std::string file_;

@@ -112,7 +112,8 @@ TEST_F(History, ReopeningWithAnotherCapacityInvalidatesOldHandles) {
   for (uint32_t cap : {6u, 7u, 8u, 9u}) {
     int before = static_cast<int>(GetPrivateProfileIntA("Cmds", "historyID", 0, file_.c_str()));
     HistoryList* h = historyInitHistory("Cmds", cap);
-    EXPECT_NE(static_cast<int>(GetPrivateProfileIntA("Cmds", "historyID", 0, file_.c_str())), before);
+    EXPECT_NE(static_cast<int>(GetPrivateProfileIntA("Cmds", "historyID", 0, file_.c_str())),
+              before);
     historyTermHistory(h);
   }
   for (HistoryList* h : {old, same, bigger}) historyTermHistory(h);

@@ -58,19 +58,29 @@ TEST_F(Profile, Lookups) {
     const char* section;
     const char* key;
     const char* expected;
-  } rows[] = {{"Server", "FocusDelayTime", "800"},  {"SERVER", "focusdelaytime", "800"},
-              {"Server", "Missing", "<def>"},       {"Nowhere", "FocusDelayTime", "<def>"},
-              {"Server", "Empty", ""},              {"Server", "Text", "padded value"},
-              {"Server Startup", "DisplayNumber", "3"}, {"Server", "DisplayNumber", "<def>"}};
-  for (const auto& r : rows) EXPECT_EQ(get(r.section, r.key), r.expected) << r.section << "/" << r.key;
+  } rows[] = {{"Server", "FocusDelayTime", "800"},
+              {"SERVER", "focusdelaytime", "800"},
+              {"Server", "Missing", "<def>"},
+              {"Nowhere", "FocusDelayTime", "<def>"},
+              {"Server", "Empty", ""},
+              {"Server", "Text", "padded value"},
+              {"Server Startup", "DisplayNumber", "3"},
+              {"Server", "DisplayNumber", "<def>"}};
+  for (const auto& r : rows)
+    EXPECT_EQ(get(r.section, r.key), r.expected) << r.section << "/" << r.key;
   const struct {
     const char* key;
     int def;
     int expected;
-  } ints[] = {{"FocusDelayTime", 1, 800}, {"Negative", 1, -42}, {"Empty", 7, 7},
-              {"Missing", -2, -2},        {"Text", 5, 0}};
+  } ints[] = {{"FocusDelayTime", 1, 800},
+              {"Negative", 1, -42},
+              {"Empty", 7, 7},
+              {"Missing", -2, -2},
+              {"Text", 5, 0}};
   for (const auto& r : ints)
-    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Server", r.key, r.def, path_.c_str())), r.expected) << r.key;
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Server", r.key, r.def, path_.c_str())),
+              r.expected)
+        << r.key;
 }
 
 TEST_F(Profile, ValuesAreCutToTheBuffer) {
@@ -84,7 +94,8 @@ TEST_F(Profile, ValuesAreCutToTheBuffer) {
 TEST_F(Profile, KeyAndSectionListings) {
   write("[HostList]\nalpha=\nbeta(joe)=\nALPHA=dup\n[Other]\nx=1\n[hostlist]\ngamma=\n");
   char buffer[64];
-  DWORD n = GetPrivateProfileStringA("HostList", nullptr, "", buffer, sizeof(buffer), path_.c_str());
+  DWORD n =
+      GetPrivateProfileStringA("HostList", nullptr, "", buffer, sizeof(buffer), path_.c_str());
   EXPECT_EQ(std::string(buffer, n), std::string("alpha\0beta(joe)\0gamma\0", 22));
   EXPECT_EQ(buffer[n], '\0');
   n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof(buffer), path_.c_str());
@@ -101,7 +112,8 @@ TEST_F(Profile, WritesKeepEverythingElse) {
   expected.replace(expected.find("FocusDelayTime = 800"), 20, "FocusDelayTime=300");
   EXPECT_EQ(read(), expected);
   ASSERT_TRUE(WritePrivateProfileStringA("Server", "New", "1", path_.c_str()));
-  EXPECT_NE(read().find("Text=  padded value  \r\nNew=1\r\n\r\n[server startup]"), std::string::npos);
+  EXPECT_NE(read().find("Text=  padded value  \r\nNew=1\r\n\r\n[server startup]"),
+            std::string::npos);
   ASSERT_TRUE(WritePrivateProfileStringA("Fresh", "a", "b", path_.c_str()));
   EXPECT_NE(read().find("DisplayNumber=3\r\n[Fresh]\r\na=b\r\n"), std::string::npos);
   ASSERT_TRUE(WritePrivateProfileStringA("Server", "Empty", nullptr, path_.c_str()));
@@ -139,9 +151,9 @@ TEST_F(Profile, RefusedNamesAndValues) {
     const char* section;
     const char* key;
     const char* value;
-  } rows[] = {{"S", "a\nb", "v"},  {"S", "a\rb", "v"}, {"S", "a=b", "v"},   {"S", "[x", "v"},
-              {"S", ";x", "v"},    {"S", "", "v"},     {"S", "k", "v\nx=1"}, {"S", "k", "v\r"},
-              {"a]b", "k", "v"},   {"a\nb", "k", "v"}, {"", "k", "v"},      {nullptr, "k", "v"}};
+  } rows[] = {{"S", "a\nb", "v"}, {"S", "a\rb", "v"}, {"S", "a=b", "v"},    {"S", "[x", "v"},
+              {"S", ";x", "v"},   {"S", "", "v"},     {"S", "k", "v\nx=1"}, {"S", "k", "v\r"},
+              {"a]b", "k", "v"},  {"a\nb", "k", "v"}, {"", "k", "v"},       {nullptr, "k", "v"}};
   for (const auto& r : rows)
     EXPECT_FALSE(WritePrivateProfileStringA(r.section, r.key, r.value, path_.c_str()))
         << (r.key ? r.key : "null") << " " << (r.value ? r.value : "null");
@@ -151,7 +163,8 @@ TEST_F(Profile, RefusedNamesAndValues) {
 }
 
 TEST_F(Profile, MalformedFiles) {
-  const char raw[] = "\x00\x01\xff[\x80]\n=\n==x\n[Open\nk=in open\n[S]]\nk=1\nk=2\n[S]\nk=3\nj=4\n";
+  const char raw[] =
+      "\x00\x01\xff[\x80]\n=\n==x\n[Open\nk=in open\n[S]]\nk=1\nk=2\n[S]\nk=3\nj=4\n";
   std::string garbage(raw, sizeof(raw) - 1);
   garbage += std::string(100000, 'L') + "\nlong=" + std::string(70000, 'v') + "\n";
   write(garbage);

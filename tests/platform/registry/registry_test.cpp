@@ -15,6 +15,12 @@
 
 namespace {
 
+// The write-ahead log and shared-memory index that belong to a database file.
+bool databaseCompanion(const std::string& path) {
+  return path.size() > 4 && (path.compare(path.size() - 4, 4, "-wal") == 0 ||
+                             path.compare(path.size() - 4, 4, "-shm") == 0);
+}
+
 class Registry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,7 +77,8 @@ TEST_F(Registry, TreesAreSeparate) {
 
 TEST_F(Registry, NotFoundIsToldApartFromOtherFailures) {
   std::string got;
-  EXPECT_EQ(getString(HKEY_CURRENT_USER, "Nothing", "v", got), ERROR_FILE_NOT_FOUND) << "no database";
+  EXPECT_EQ(getString(HKEY_CURRENT_USER, "Nothing", "v", got), ERROR_FILE_NOT_FOUND)
+      << "no database";
   ASSERT_EQ(setString(HKEY_CURRENT_USER, "K", "v", "x"), ERROR_SUCCESS);
   EXPECT_EQ(getString(HKEY_CURRENT_USER, "K", "missing", got), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(getString(HKEY_CURRENT_USER, "Missing", "v", got), ERROR_FILE_NOT_FOUND);
@@ -85,13 +92,16 @@ TEST_F(Registry, NotFoundIsToldApartFromOtherFailures) {
 
 TEST_F(Registry, ValueSizesTypesAndMoreData) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "K", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "K", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   DWORD number = 0x12345678;
-  ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "n", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 4),
+            ERROR_SUCCESS);
   EXPECT_EQ(RegSetValueExA(key, "bad", 0, REG_DWORD, reinterpret_cast<BYTE*>(&number), 3),
             ERROR_INVALID_PARAMETER);
-  ASSERT_EQ(RegSetValueExA(key, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>("hello"), 6), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "s", 0, REG_SZ, reinterpret_cast<const BYTE*>("hello"), 6),
+            ERROR_SUCCESS);
   DWORD type = 0, size = 0;
   EXPECT_EQ(RegQueryValueExA(key, "s", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, REG_SZ);
@@ -103,7 +113,8 @@ TEST_F(Registry, ValueSizesTypesAndMoreData) {
   EXPECT_EQ(size, 6u);
   DWORD back = 0;
   size = 4;
-  EXPECT_EQ(RegQueryValueExA(key, "n", nullptr, &type, reinterpret_cast<BYTE*>(&back), &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "n", nullptr, &type, reinterpret_cast<BYTE*>(&back), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(back, number);
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(RegDeleteValueA(key, "n"), ERROR_SUCCESS);
@@ -124,7 +135,8 @@ TEST_F(Registry, KeysAreMadeOnCreateAndDeletedOnlyWithoutSubkeys) {
   EXPECT_EQ(getString(HKEY_CURRENT_USER, "A\\B\\C", "v", got), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "A\\B\\C"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "A\\B"), ERROR_SUCCESS);
-  EXPECT_EQ(setString(HKEY_CURRENT_USER, std::string(300, 'k').c_str(), "v", "x"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(setString(HKEY_CURRENT_USER, std::string(300, 'k').c_str(), "v", "x"),
+            ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(Registry, NamesAreDataNotPaths) {
@@ -133,7 +145,8 @@ TEST_F(Registry, NamesAreDataNotPaths) {
   EXPECT_EQ(getString(HKEY_CURRENT_USER, "..\\..\\etc", "/etc/passwd", got), ERROR_SUCCESS);
   EXPECT_EQ(got, "x");
   size_t files = 0;
-  for (auto& e : std::filesystem::recursive_directory_iterator(dir_)) files += e.is_regular_file();
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir_))
+    files += e.is_regular_file() && !databaseCompanion(e.path().string());
   EXPECT_EQ(files, 1u) << "one database file and nothing else";
 }
 
@@ -148,10 +161,12 @@ TEST_F(Registry, DefaultUsersTreeIsReadOnlyForOthers) {
   if (pid == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
     std::string got;
-    if (getString(HKEY_USERS, ".Default\\K", "v", got) != ERROR_SUCCESS || got != "system") ::_exit(11);
+    if (getString(HKEY_USERS, ".Default\\K", "v", got) != ERROR_SUCCESS || got != "system")
+      ::_exit(11);
     if (setString(HKEY_USERS, ".Default\\K", "v", "mine") != ERROR_ACCESS_DENIED) ::_exit(12);
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_USERS, ".Default\\K", 0, KEY_ALL_ACCESS, &key) != ERROR_ACCESS_DENIED) ::_exit(13);
+    if (RegOpenKeyExA(HKEY_USERS, ".Default\\K", 0, KEY_ALL_ACCESS, &key) != ERROR_ACCESS_DENIED)
+      ::_exit(13);
     ::_exit(0);
   }
   int status = 0;
@@ -164,14 +179,16 @@ TEST_F(Registry, DefaultUsersTreeIsReadOnlyForOthers) {
 }
 
 TEST_F(Registry, DatabaseLocations) {
-  EXPECT_EQ(platform::registryDatabasePath(platform::RegistryTree::users), dir_ + "/system/default-user.db");
+  EXPECT_EQ(platform::registryDatabasePath(platform::RegistryTree::users),
+            dir_ + "/system/default-user.db");
   ::unsetenv("QZ_REGISTRY_CURRENT_USER");
   ::setenv("XDG_CONFIG_HOME", "/home/someone/.cfg", 1);
   EXPECT_EQ(platform::registryDatabasePath(platform::RegistryTree::currentUser),
             "/home/someone/.cfg/velmora/registry.db");
   ::setenv("QZ_REGISTRY_CURRENT_USER", "relative.db", 1);
   EXPECT_EQ(platform::registryDatabasePath(platform::RegistryTree::currentUser),
-            "/home/someone/.cfg/velmora/registry.db") << "only absolute overrides count";
+            "/home/someone/.cfg/velmora/registry.db")
+      << "only absolute overrides count";
 }
 
 }  // namespace
