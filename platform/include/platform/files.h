@@ -1,4 +1,4 @@
-// File helpers of the platform: basic scalar types, whole-file reads, atomic replacement, locks.
+// File helpers of the platform: whole-file reads, atomic replacement, locks.
 #pragma once
 
 #include <sys/types.h>
@@ -7,20 +7,8 @@
 #include <string>
 #include <string_view>
 
-#ifndef PLATFORM_BASIC_TYPES_DEFINED
-#define PLATFORM_BASIC_TYPES_DEFINED
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LONG = std::int32_t;
-using INT = int;
-using UINT = unsigned int;
-using BOOL = int;
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
-#endif
+#include "platform/types.h"
+
 
 namespace platform {
 

@@ -3,12 +3,6 @@
 
 #include "platform/files.h"
 
-#ifndef PLATFORM_HMODULE_DEFINED
-#define PLATFORM_HMODULE_DEFINED
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
-using HMODULE = HINSTANCE;
-#endif
 
 // Full path of the module: null names the executable; otherwise a handle of a loaded shared
 // object (as the module loader hands it out). The path is cut to size - 1 characters; the result
