@@ -62,7 +62,7 @@ TEST_F(Hdb, LoadedIndexExamples) {
 
 TEST_F(Hdb, ShortBufferGetsTheNamesThatFit) {
   loadExample();
-  char buffer[8];
+  char buffer[16];
   std::memset(buffer, 'x', sizeof(buffer));
   EXPECT_EQ(hdbGetHostList(buffer, 7), 5);
   EXPECT_STREQ(buffer, "beta");
