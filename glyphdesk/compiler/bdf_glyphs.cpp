@@ -48,8 +48,13 @@ struct GlyphReader {
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
   const char* line = nullptr;
+  size_t lineLength = 0;
 
-  const char* next() { return line = bdfGetLine(source, state.line, bdfLineSize); }
+  const char* next() {
+    int length = bdfNextLine(source, state.line, bdfLineSize);
+    lineLength = length < 0 ? 0 : static_cast<size_t>(length);
+    return line = length < 0 ? nullptr : state.line;
+  }
 };
 
 bool parseStartChar(const char* line, GlyphLines& glyph) {
@@ -114,14 +119,14 @@ constexpr GlyphRule glyphRules[] = {
     {"BBX", detailBdfBbx, parseBbx},
 };
 
-// One byte from up to two hexadecimal digits; other characters add nothing.
-uint8_t hexByte(const char* digits, size_t count) {
-  unsigned value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    int digit = bdfHexDigit(digits[i]);
-    if (digit >= 0) value = (value << 4) | static_cast<unsigned>(digit);
-  }
-  return static_cast<uint8_t>(value);
+// One byte from two characters: both digits when both are hexadecimal, else the one that is
+// (other characters add nothing).
+uint8_t hexPair(char high, char low) {
+  unsigned h = bdfHexValues[static_cast<uint8_t>(high)];
+  unsigned l = bdfHexValues[static_cast<uint8_t>(low)];
+  if ((h | l) < 16) return static_cast<uint8_t>(h << 4 | l);
+  if (h < 16) return static_cast<uint8_t>(h);
+  return static_cast<uint8_t>(l < 16 ? l : 0);
 }
 
 // ATTRIBUTES: four digits from the first non-blank at or after the twelfth character.
@@ -131,7 +136,7 @@ uint16_t parseAttributes(const char* line) {
   size_t available = std::min<size_t>(4, std::strlen(at));
   char digits[4] = {0, 0, 0, 0};
   std::memcpy(digits, at, available);
-  return static_cast<uint16_t>(hexByte(digits, 2) << 8 | hexByte(digits + 2, 2));
+  return static_cast<uint16_t>(hexPair(digits[0], digits[1]) << 8 | hexPair(digits[2], digits[3]));
 }
 
 // Makes room in the glyph array for the glyph at index `kept`.
@@ -223,14 +228,13 @@ bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
   return true;
 }
 
-// One row of hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of `width` pixels.
-void readRow(const char* line, uint8_t* out, size_t usedBytes, int width) {
-  size_t length = std::strlen(line);
-  size_t count = std::min((length + 1) / 2, usedBytes);
-  for (size_t i = 0; i < count; ++i) {
-    char pair[2] = {line[2 * i], 2 * i + 1 < length ? line[2 * i + 1] : '0'};
-    out[i] = hexByte(pair, 2);
-  }
+// One row of `length` hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of
+// `width` pixels; an odd digit count gets a trailing 0.
+void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, int width) {
+  size_t pairs = std::min(length / 2, usedBytes);
+  for (size_t i = 0; i < pairs; ++i) out[i] = hexPair(line[2 * i], line[2 * i + 1]);
+  size_t count = pairs;
+  if (count < usedBytes && length % 2 != 0) out[count++] = hexPair(line[length - 1], '0');
   if (count == usedBytes && width % 8 != 0) {
     out[count - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
   }
@@ -258,7 +262,7 @@ bool readBitmap(GlyphReader& reader, CharInfo& glyph) {
     lastWasEndChar = line != nullptr && bdfIsPrefix(line, "ENDCHAR");
     if (line == nullptr || (width == 0 && lastWasEndChar)) break;
     if (width > 0) {
-      readRow(line, glyph.bits + static_cast<size_t>(row) * rowBytes,
+      readRow(line, reader.lineLength, glyph.bits + static_cast<size_t>(row) * rowBytes,
               static_cast<size_t>(width + 7) / 8, width);
     }
   }
