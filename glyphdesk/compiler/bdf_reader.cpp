@@ -39,23 +39,22 @@ size_t copyRun(const uint8_t* at, size_t count, char* out) {
   return run;
 }
 
-void consume(FontSource& source, size_t count) {
-  source.cursor += count;
-  source.left -= static_cast<int32_t>(count);
-}
-
 // Takes what the buffered bytes give of the current line into `buffer` (room for `room`
 // bytes): true when the line ended, false when it goes on (the buffered bytes are used up, or
-// a carriage return was dropped).
+// a carriage return was dropped). The source is updated once, as the line's bytes may alias it.
 bool takeBuffered(FontSource& source, char* buffer, size_t room, size_t& length) {
+  const uint8_t* at = source.cursor;
   auto available = static_cast<size_t>(source.left);
-  size_t space = room - length;
-  size_t run = copyRun(source.cursor, std::min(available, space), buffer + length);
+  size_t run = copyRun(at, std::min(available, room - length), buffer + length);
   length += run;
-  consume(source, run);
-  if (run == available) return false;
-  uint8_t stop = *source.cursor;
-  consume(source, 1);
+  if (run == available) {
+    source.cursor = at + run;
+    source.left = 0;
+    return false;
+  }
+  uint8_t stop = at[run];
+  source.cursor = at + run + 1;
+  source.left = static_cast<int32_t>(available - run - 1);
   if (stop == carriageReturn) return false;
   if (stop == lineFeed) ++readerDiagnostics().line;
   return true;  // a line feed, or a long line whose byte beyond the room is dropped
@@ -181,15 +180,29 @@ bool bdfReadHeader(FontSource& source, BdfState& state) {
   return true;
 }
 
+namespace {
+
+// The details a glyph leaves while the read goes on; they say nothing about a later rejection.
+bool isNonFatalDetail(int detail) {
+  return detail == detailBdfEncodingTooLarge || detail == detailBdfNoEndChar ||
+         detail == detailBdfSkippedNoEndChar;
+}
+
+bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
+  BdfState state{};
+  return bdfReadHeader(source, state) && bdfReadProperties(source, record, state) &&
+         bdfReadCharacters(source, record, state, format) && bdfCompleteFont(record, state, format);
+}
+
+}  // namespace
+
 ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
   record.origin = FontOrigin::bdf;
-  if (!validFormat(format)) return resultFailed;
-  BdfState state{};
-  if (!bdfReadHeader(source, state) || !bdfReadProperties(source, record, state) ||
-      !bdfReadCharacters(source, record, state, format)) {
-    return resultFailed;
-  }
-  return bdfCompleteFont(record, state, format) ? resultSuccess : resultFailed;
+  if (validFormat(format) && readAndComplete(record, source, format)) return resultSuccess;
+  // A rejection without a detail of its own must not be reported as an earlier glyph's detail.
+  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  if (isNonFatalDetail(diagnostics.detail)) diagnostics.detail = detailNone;
+  return resultFailed;
 }
 
 void bdfFontRelease(FontRecordPtr record) {
