@@ -254,8 +254,8 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
   PixelRows pixels = pixelsOf(glyph, format);
   int width = box.rightSideBearing - box.leftSideBearing;
   int height = box.ascent + box.descent;
-  int top = -1, bottom = -1, left = width, right = -1;
   if (width <= 0 || height <= 0) return ink;
+  int top = -1, bottom = -1, left = width, right = -1;
   bool ordered = format.byteOrder == format.bitOrder || format.scanUnit == 1;
   if (ordered && static_cast<size_t>(width + 7) / 8 <= maxRowBytes) {
     orderedInk(pixels, width, height, top, bottom, left, right);

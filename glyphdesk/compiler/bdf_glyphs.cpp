@@ -270,7 +270,7 @@ bool takeHexRow(FontSource& source, uint8_t* out, size_t usedBytes, int width) {
     if (stored > 0) std::memset(out, 0, stored);
     return false;
   }
-  if (stored == usedBytes && width % 8 != 0) {
+  if (stored > 0 && stored == usedBytes && width % 8 != 0) {
     out[stored - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
   }
   source.cursor = at + length + 1;

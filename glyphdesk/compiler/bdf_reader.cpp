@@ -155,6 +155,18 @@ bool validFormat(const GlyphFormat& format) {
   return pad && unit && orders && format.scanUnit <= format.glyphPad;
 }
 
+// The details a glyph leaves while the read goes on; they say nothing about a later rejection.
+bool isNonFatalDetail(int detail) {
+  return detail == detailBdfEncodingTooLarge || detail == detailBdfNoEndChar ||
+         detail == detailBdfSkippedNoEndChar;
+}
+
+bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
+  BdfState state{};
+  return bdfReadHeader(source, state) && bdfReadProperties(source, record, state) &&
+         bdfReadCharacters(source, record, state, format) && bdfCompleteFont(record, state, format);
+}
+
 }  // namespace
 
 int bdfNextLine(FontSource& source, char* buffer, int size) {
@@ -179,22 +191,6 @@ bool bdfReadHeader(FontSource& source, BdfState& state) {
   }
   return true;
 }
-
-namespace {
-
-// The details a glyph leaves while the read goes on; they say nothing about a later rejection.
-bool isNonFatalDetail(int detail) {
-  return detail == detailBdfEncodingTooLarge || detail == detailBdfNoEndChar ||
-         detail == detailBdfSkippedNoEndChar;
-}
-
-bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
-  BdfState state{};
-  return bdfReadHeader(source, state) && bdfReadProperties(source, record, state) &&
-         bdfReadCharacters(source, record, state, format) && bdfCompleteFont(record, state, format);
-}
-
-}  // namespace
 
 ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
   record.origin = FontOrigin::bdf;

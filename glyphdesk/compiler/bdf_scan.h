@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "glyphdesk/compiler/font_model.h"
 #include "glyphdesk/compiler/font_source.h"
@@ -20,6 +19,7 @@ inline bool bdfIsPrefix(const char* line, const char* keyword) {
 // The next line as bdfGetLine reads it into `buffer`: its length, or -1 at the end of the input.
 int bdfNextLine(FontSource& source, char* buffer, int size);
 
+// White space as the C library counts it, and decimal digits.
 inline bool bdfIsSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
