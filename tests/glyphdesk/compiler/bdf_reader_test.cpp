@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -393,6 +395,137 @@ TEST(BdfReader, EarlyEndCharOfAnInkedGlyphIsItsLastRow) {
   EXPECT_EQ(read.glyph(32)->bits, nullptr);  // no columns: no bytes
 }
 
+// Many glyphs with pseudo-random rows (sparse, upper and lower case digits, single digits,
+// digits beyond the width), long enough to cross many buffer refills, and the pixels each glyph
+// must get. `cell`: every glyph 37 x 9 in a 37-pixel cell, so that ink metrics are computed.
+struct GeneratedFont {
+  std::string text;
+  std::vector<std::string> pixels;
+};
+
+GeneratedFont generatedFont(bool cell, int count) {
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  GeneratedFont generated;
+  std::string glyphs;
+  for (int i = 0; i < count; ++i) {
+    int width = cell ? 37 : 1 + i % 37, height = cell ? 9 : 1 + i % 9;
+    bool singleDigit = width <= 4 && i % 3 == 0;
+    std::string rows, pixels;
+    for (int row = 0; row < height; ++row) {
+      std::string digits;
+      for (int b = 0; b < (width + 7) / 8; ++b) {
+        unsigned byte = random() % 4 == 0 ? random() & 0xFF : 0;
+        if (singleDigit) byte &= 0xF0;
+        char text[3];
+        std::snprintf(text, sizeof text, i % 2 ? "%02x" : "%02X", byte);
+        digits += singleDigit ? std::string(1, text[0]) : std::string(text);
+        for (int bit = 0; bit < 8 && b * 8 + bit < width; ++bit) {
+          pixels += (byte & (0x80u >> bit)) != 0 ? '#' : '.';
+        }
+      }
+      rows += digits + (i % 5 == 0 ? "FF\n" : "\n");  // digits beyond the width add nothing
+      pixels += "\n";
+    }
+    std::string box =
+        std::to_string(width) + " " + std::to_string(height) + (cell ? " 0 -2" : " 0 0");
+    glyphs += glyph("g" + std::to_string(i), std::to_string(256 + i), cell ? 37 : 1, box, rows);
+    generated.pixels.push_back(pixels);
+  }
+  generated.text = font(glyphs, count);
+  return generated;
+}
+
+// The text with every line feed preceded by a carriage return, and a COMMENT line of `shift`
+// characters after the first line, so that rows meet the buffer's end at other places.
+std::string reshaped(const std::string& text, bool carriageReturns, int shift) {
+  std::string out =
+      withLine(text, "STARTFONT 2.1", "STARTFONT 2.1\nCOMMENT" + std::string(shift, 'x'));
+  if (!carriageReturns) return out;
+  std::string crlf;
+  for (char c : out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// The ink box the pixels of a 37 x 9 cell glyph (ascent 7) call for.
+std::string expectedInk(const std::string& pixels) {
+  int top = -1, bottom = -1, left = 37, right = -1, y = 0;
+  for (size_t start = 0; start < pixels.size(); start = pixels.find('\n', start) + 1, ++y) {
+    std::string row = pixels.substr(start, 37);
+    if (row.find('#') == std::string::npos) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, static_cast<int>(row.find('#')));
+    right = std::max(right, static_cast<int>(row.rfind('#')));
+  }
+  GlyphMetrics ink{0, 0, 37, 0, 0, 0};
+  if (top >= 0) {
+    ink = GlyphMetrics{static_cast<int16_t>(left),    static_cast<int16_t>(right + 1),      37,
+                       static_cast<int16_t>(7 - top), static_cast<int16_t>(bottom + 1 - 7), 0};
+  }
+  return metricsText(ink);
+}
+
+TEST(BdfReader, RowsKeepTheirPixelsWhereverTheyMeetTheBufferEnd) {
+  for (bool cell : {false, true}) {
+    GeneratedFont generated = generatedFont(cell, 300);
+    ASSERT_GT(generated.text.size(), 4u * fontSourceBufferSize);
+    for (bool carriageReturns : {false, true}) {
+      for (int shift : {0, 1, 2, 5}) {
+        std::string text = reshaped(generated.text, carriageReturns, shift);
+        BdfRead read(text);
+        SCOPED_TRACE(testing::Message()
+                     << "cell " << cell << " CR " << carriageReturns << " shift " << shift);
+        ASSERT_EQ(read.result, resultSuccess) << read.detail << " line " << read.line;
+        EXPECT_EQ(read.detail, 0);
+        EXPECT_EQ(read.line, std::count(text.begin(), text.end(), '\n'));
+        ASSERT_EQ(read.font().numChars, 300);
+        EXPECT_EQ(read.info().flags.inkMetrics, cell ? 1u : 0u);
+        for (size_t i = 0; i < generated.pixels.size(); ++i) {
+          const CharInfo& g = read.font().metrics[i];
+          ASSERT_EQ(glyphRowsText(g, compilerGlyphFormat), generated.pixels[i]) << "glyph " << i;
+          if (cell) {
+            ASSERT_EQ(metricsText(read.font().inkMetrics[i]), expectedInk(generated.pixels[i]))
+                << "glyph " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Rows follow the line rules: a carriage return anywhere is dropped, blank and COMMENT lines
+// between rows are skipped, and a row longer than the line buffer goes on as the next row.
+TEST(BdfReader, BitmapRowsFollowTheLineRules) {
+  struct Case {
+    const char* name;
+    std::string bbx, rows, expectedRows;
+  } cases[] = {
+      {"carriage return inside a row", "8 2 0 0", "F\r0\n0\r\rF\n", "####....\n....####\n"},
+      {"blank line between rows", "4 2 0 0", "F0\n\n90\n", "####\n#..#\n"},
+      {"COMMENT between rows", "4 2 0 0", "F0\nCOMMENT 90\n60\n", "####\n.##.\n"},
+      {"row that is not only digits", "8 2 0 0", "C0 1\nAx\n", "##......\n....#.#.\n"},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(font(glyph("g", "65", 1, c.bbx, c.rows), 1));
+    ASSERT_EQ(read.result, resultSuccess) << c.name << " " << read.detail;
+    EXPECT_EQ(glyphRowsText(read.font().metrics[0], compilerGlyphFormat), c.expectedRows) << c.name;
+  }
+  // 1025 digits: 1023 make the first row, the 1024th is dropped, the last makes the second row.
+  BdfRead read(font(glyph("g", "65", 1, "4100 2 0 0", std::string(1025, 'F') + "\n"), 1));
+  ASSERT_EQ(read.result, resultSuccess) << read.detail;
+  const uint8_t* bits = read.font().metrics[0].bits;
+  size_t rowBytes = 513;
+  EXPECT_EQ(std::count(bits, bits + 511, 0xFF), 511);
+  EXPECT_EQ(bits[511], 0xF0);
+  EXPECT_EQ(bits[512], 0x00);
+  EXPECT_EQ(bits[rowBytes], 0xF0);
+  EXPECT_EQ(std::count(bits + rowBytes + 1, bits + 2 * rowBytes, 0), 512);
+}
+
 TEST(BdfReader, FontWithoutUsableGlyphsIsRejected) {
   struct Case {
     const char* name;
@@ -400,8 +533,8 @@ TEST(BdfReader, FontWithoutUsableGlyphsIsRejected) {
     int chars;
     int detail;
   } cases[] = {
-      {"every code above 65535", glyph("a", "70000", 3, "4 1 0 0", "F0\n"), 1,
-       detailBdfEncodingTooLarge},
+      // The code's detail does not stand for the rejection, which has none of its own.
+      {"every code above 65535", glyph("a", "70000", 3, "4 1 0 0", "F0\n"), 1, 0},
       {"every glyph unencoded", glyph("a", "-1", 3, "4 1 0 0", "F0\n"), 1, 0},
       {"only blank glyphs", glyph("a", "65", 0, "0 0 0 0", "") + glyph("b", "66", 0, "0 0 3 0", ""),
        2, 0},
@@ -410,6 +543,34 @@ TEST(BdfReader, FontWithoutUsableGlyphsIsRejected) {
     BdfRead read(font(c.glyphs, c.chars));
     EXPECT_EQ(read.result, resultFailed) << c.name;
     EXPECT_EQ(read.detail, c.detail) << c.name;
+  }
+}
+
+// The details a glyph leaves while the read goes on are dropped by a later rejection that has
+// no detail of its own, and give way to one that has.
+TEST(BdfReader, LaterRejectionDoesNotReportAnEarlierGlyphsDetail) {
+  std::string tooLarge = glyph("a", "70000", 3, "4 2 0 0", "F0\nF0\n");
+  std::string noEndChar = withLine(glyph("a", "65", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  std::string skipped = withLine(glyph("a", "-1", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  std::string negativeBox = glyph("b", "66", 3, "-4 2 0 0", "F0\nF0\n");  // BBX on line 23
+  struct Case {
+    const char* name;
+    std::string text;
+    int detail;
+    int line;
+  } cases[] = {
+      {"code above 65535, then a negative box", font(tooLarge + negativeBox, 2), 0, 23},
+      {"no ENDCHAR, then a negative box", font(noEndChar + negativeBox, 2), 0, 23},
+      {"skipped without ENDCHAR, then a negative box", font(skipped + negativeBox, 2), 0, 23},
+      {"code above 65535, then no ENDFONT",
+       withLine(font(tooLarge + glyph("b", "66", 3, "4 1 0 0", "F0\n"), 2), "ENDFONT", "END"),
+       detailBdfEndFont, 27},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(c.text);
+    EXPECT_EQ(read.result, resultFailed) << c.name;
+    EXPECT_EQ(read.detail, c.detail) << c.name;
+    EXPECT_EQ(read.line, c.line) << c.name;
   }
 }
 
