@@ -184,7 +184,7 @@ void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int s
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int shift = layout.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
   int top = font.header.maxbounds.ascent - ci.ascent;
-  uint8_t lastMask = width % 8 != 0 ? static_cast<uint8_t>(0xFF << (8 - width % 8)) : 0xFF;
+  auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
   size_t pixHeight = static_cast<size_t>(layout.pixHeight);
   for (int y = 0; y < height; ++y) {
     int row = top + y;
