@@ -69,6 +69,10 @@ struct FonCase {
   bool real;           // a font of a Debian package: skipped when it is missing
 };
 
+void PrintTo(const FonCase& c, std::ostream* out) {
+  *out << c.source;
+}
+
 class FonRoundTripTest : public ::testing::TestWithParam<FonCase> {};
 
 TEST_P(FonRoundTripTest, EveryRowFaceDrawsTheSourceGlyphsPixelForPixel) {
