@@ -1,3 +1,8 @@
 # Extra dependencies of the platform families: the registry keeps its trees in SQLite.
 find_package(SQLite3 REQUIRED)
 target_link_libraries(platform PUBLIC SQLite::SQLite3)
+# The drawing family renders every font with FreeType; the display writes PNG files with libpng.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GD_PLATFORM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(GD_PLATFORM_PNG REQUIRED IMPORTED_TARGET libpng)
+target_link_libraries(platform PUBLIC PkgConfig::GD_PLATFORM_FREETYPE PkgConfig::GD_PLATFORM_PNG)
