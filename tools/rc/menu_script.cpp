@@ -112,8 +112,10 @@ bool parseEntry(Parser& p, MenuSource& menu, int depth, std::map<char, int>& mne
   menu.items.push_back(item);
   std::string block = "popup \"" + item.text + "\"";
   if (!p.expectPunct('{', "after the popup's text")) return false;
-  if (!parseLevel(p, menu, depth + 1, block, menu.items[at].childCount)) return false;
-  if (menu.items[at].childCount == 0) return p.fail(item.line, block + " has no items");
+  size_t children = 0;  // counted apart: parsing the level grows (and moves) the items
+  if (!parseLevel(p, menu, depth + 1, block, children)) return false;
+  if (children == 0) return p.fail(item.line, block + " has no items");
+  menu.items[at].childCount = children;
   return true;
 }
 
