@@ -155,6 +155,14 @@ bool idDeclarationsParse(std::string_view text, const std::string& file,
   if (!p.advance()) return false;
   while (p.token.kind != TokenKind::end) {
     if (!parseDeclaredResource(p, declarations)) return false;
+    const DeclaredResource& added = declarations.resources.back();
+    for (size_t i = 0; i + 1 < declarations.resources.size(); ++i) {
+      const DeclaredResource& other = declarations.resources[i];
+      if (other.kind == added.kind && other.id == added.id)
+        return p.fail(added.line, std::string(kindName(added.kind)) + " " +
+                                      std::to_string(added.id) + " is already declared on line " +
+                                      std::to_string(other.line));
+    }
   }
   return true;
 }
