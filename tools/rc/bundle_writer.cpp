@@ -34,7 +34,8 @@ std::string header(const std::string& origin) {
 
 }  // namespace
 
-std::string bundleSource(const ResourceScript& script, const std::string& origin) {
+std::string bundleSource(const ResourceScript& script, const std::string& origin,
+                         const std::string& symbol) {
   std::vector<const ResourceItem*> items;
   for (const ResourceItem& item : script.items) items.push_back(&item);
   std::sort(items.begin(), items.end(), [](const ResourceItem* a, const ResourceItem* b) {
@@ -49,9 +50,8 @@ std::string bundleSource(const ResourceScript& script, const std::string& origin
   if (items.empty()) out += "    {0, 0, nullptr, 0},\n";
   out += "};\n\nconst QzResourceDirectory kDirectory = {kQzResourceMagic, kQzResourceVersion, " +
          std::to_string(items.size()) + ", kEntries};\n\n}  // namespace\n\n";
-  out +=
-      "extern \"C\" __attribute__((visibility(\"default\"))) const QzResourceDirectory*\n"
-      "qzResourceDirectory() {\n  return &kDirectory;\n}\n";
+  out += "extern \"C\" __attribute__((visibility(\"default\"))) const QzResourceDirectory*\n" +
+         symbol + "() {\n  return &kDirectory;\n}\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 // gd-rc, the resource compiler: checks resource scripts against the declared message arguments
-// and writes them as C++ data for a bundle, or writes the table of declared arguments.
+// and the declared dialog, menu and picture ids, and writes them as C++ data for a resource
+// directory, or writes the table of declared arguments.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,25 +11,41 @@
 
 #include "tools/rc/bundle_writer.h"
 #include "tools/rc/message_args.h"
+#include "tools/rc/resource_ids.h"
 #include "tools/rc/resource_script.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: gd-rc --args FILE [--complete] --bundle OUT.cpp SCRIPT...\n"
+    "usage: gd-rc [--args FILE] [--ids FILE] [--complete] [--symbol NAME] --bundle OUT.cpp "
+    "SCRIPT...\n"
     "       gd-rc --args FILE --signatures OUT.cpp\n"
-    "  --args FILE        the arguments callers pass to each message text\n"
-    "  --complete         every declared message must be defined by the scripts\n"
-    "  --bundle OUT.cpp   write the bundle's resource data\n"
+    "  --args FILE        the arguments callers pass to each message text (needed for strings)\n"
+    "  --ids FILE         the dialogs, menus and pictures with the ids they must carry\n"
+    "  --complete         every declared message and resource must be defined by the scripts\n"
+    "  --symbol NAME      the entry point answering the directory (default qzResourceDirectory)\n"
+    "  --bundle OUT.cpp   write the resource directory's data\n"
     "  --signatures OUT   write the table of declared arguments\n";
 
 struct Options {
   std::string args;
+  std::string ids;
   std::string bundle;
   std::string signatures;
+  std::string symbol = QZ_RESOURCE_DIRECTORY_SYMBOL;
   bool complete = false;
   std::vector<std::string> scripts;
 };
+
+bool symbolValid(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name) {
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
@@ -40,6 +57,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.bundle = argv[++i];
     else if (arg == "--signatures" && hasValue)
       options.signatures = argv[++i];
+    else if (arg == "--ids" && hasValue)
+      options.ids = argv[++i];
+    else if (arg == "--symbol" && hasValue)
+      options.symbol = argv[++i];
     else if (arg == "--complete")
       options.complete = true;
     else if (!arg.empty() && arg[0] != '-')
@@ -48,7 +69,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       return false;
   }
   bool one = options.bundle.empty() != options.signatures.empty();
-  return !options.args.empty() && one && (options.bundle.empty() || !options.scripts.empty());
+  if (!options.signatures.empty() && options.args.empty()) return false;
+  return one && symbolValid(options.symbol) && (options.bundle.empty() || !options.scripts.empty());
 }
 
 bool readFile(const std::string& path, std::string& text) {
@@ -99,32 +121,68 @@ bool loadScripts(const Options& options, ResourceScript& script) {
   return true;
 }
 
-int run(const Options& options) {
+bool loadArgs(const Options& options, MessageDeclarations& declarations) {
   std::string text;
-  MessageDeclarations declarations;
   ScriptError error;
+  declarations.file = options.args;
+  if (options.args.empty()) return true;
   if (!readFile(options.args, text)) {
     report({options.args, 0, "cannot read the file"});
-    return 1;
+    return false;
   }
-  if (!declarationsParse(text, options.args, declarations, error)) {
-    report(error);
-    return 1;
+  if (declarationsParse(text, options.args, declarations, error)) return true;
+  report(error);
+  return false;
+}
+
+bool loadIds(const Options& options, ResourceDeclarations& declarations) {
+  std::string text;
+  ScriptError error;
+  if (options.ids.empty()) return true;
+  if (!readFile(options.ids, text)) {
+    report({options.ids, 0, "cannot read the file"});
+    return false;
   }
+  if (idDeclarationsParse(text, options.ids, declarations, error)) return true;
+  report(error);
+  return false;
+}
+
+// The scripts' problems: strings against the message declarations (strings need --args),
+// dialogs, menus and pictures against the id declarations.
+std::vector<ScriptError> checkAll(const Options& options, const ResourceScript& script,
+                                  const MessageDeclarations& args,
+                                  const ResourceDeclarations& ids) {
+  std::vector<ScriptError> problems;
+  bool hasStrings = false;
+  for (const ResourceItem& item : script.items) hasStrings |= item.kind == resourceKindString;
+  if (hasStrings && options.args.empty())
+    problems.push_back({options.scripts[0], 0, "the scripts define strings; give --args"});
+  else
+    problems = resourcesCheck(script, args, options.complete && !options.args.empty());
+  std::vector<ScriptError> more = idDeclarationsCheck(ids, scriptLookup(script), options.complete);
+  problems.insert(problems.end(), more.begin(), more.end());
+  return problems;
+}
+
+int run(const Options& options) {
+  MessageDeclarations args;
+  ResourceDeclarations ids;
+  if (!loadArgs(options, args) || !loadIds(options, ids)) return 1;
   std::string output = options.signatures;
   std::string source =
-      signatureSource(declarations, std::filesystem::path(options.args).filename().string());
+      signatureSource(args, std::filesystem::path(options.args).filename().string());
   if (!options.bundle.empty()) {
     ResourceScript script;
     if (!loadScripts(options, script)) return 1;
-    std::vector<ScriptError> problems = resourcesCheck(script, declarations, options.complete);
+    std::vector<ScriptError> problems = checkAll(options, script, args, ids);
     for (const ScriptError& problem : problems) report(problem);
     if (!problems.empty()) return 1;
     output = options.bundle;
     std::string origin;
     for (const std::string& path : options.scripts)
       origin += (origin.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
-    source = bundleSource(script, origin);
+    source = bundleSource(script, origin, options.symbol);
   }
   if (!writeFile(output, source)) {
     report({output, 0, "cannot write the file"});

@@ -3,41 +3,47 @@
 
 #include "platform/resource.h"
 #include "tools/rc/script_lexer.h"
+#include "tools/rc/script_parser.h"
 
-namespace {
-
-// The parse of one file: the lexer, one token of look-ahead and the first error.
-struct Parser {
-  ScriptLexer lexer;
-  const std::string& file;
-  ResourceScript& script;
-  ScriptError& error;
-  Token token;
-
-  bool fail(int line, std::string message) {
-    error = ScriptError{file, line, std::move(message)};
-    return false;
-  }
-  bool advance() {
-    std::string message;
-    if (lexer.next(token, message)) return true;
-    return fail(lexer.line(), std::move(message));
-  }
-  bool isPunct(char c) const { return token.kind == TokenKind::punct && token.value[0] == c; }
-  bool expectPunct(char c, const char* what) {
-    if (!isPunct(c)) return fail(token.line, std::string("expected '") + c + "' " + what);
-    return advance();
-  }
-};
+bool parseNumber(Parser& p, const char* what, uint32_t low, uint32_t high, uint32_t& value) {
+  if (p.token.kind != TokenKind::number)
+    return p.fail(p.token.line, std::string("expected ") + what);
+  if (p.token.number < low || p.token.number > high)
+    return p.fail(p.token.line, std::string(what) + " " + std::to_string(p.token.number) +
+                                    " is outside " + std::to_string(low) + " to " +
+                                    std::to_string(high));
+  value = p.token.number;
+  return p.advance();
+}
 
 bool parseId(Parser& p, uint32_t& id) {
   if (p.token.kind != TokenKind::number) return p.fail(p.token.line, "expected a resource id");
-  if (p.token.number < 1 || p.token.number > kResourceIdMax)
-    return p.fail(p.token.line, "resource id " + std::to_string(p.token.number) +
-                                    " is outside 1 to " + std::to_string(kResourceIdMax));
-  id = p.token.number;
+  return parseNumber(p, "resource id", 1, kResourceIdMax, id);
+}
+
+bool parseSigned(Parser& p, const char* what, int32_t low, int32_t high, int32_t& value) {
+  bool negative = p.isPunct('-');
+  if (negative && !p.advance()) return false;
+  if (p.token.kind != TokenKind::number)
+    return p.fail(p.token.line, std::string("expected ") + what);
+  int64_t number = negative ? -static_cast<int64_t>(p.token.number) : p.token.number;
+  if (number < low || number > high)
+    return p.fail(p.token.line, std::string(what) + " " + std::to_string(number) + " is outside " +
+                                    std::to_string(low) + " to " + std::to_string(high));
+  value = static_cast<int32_t>(number);
   return p.advance();
 }
+
+bool parseText(Parser& p, const char* what, size_t max, std::string& text) {
+  if (p.token.kind != TokenKind::text) return p.fail(p.token.line, std::string("expected ") + what);
+  if (p.token.value.size() > max)
+    return p.fail(p.token.line, std::string(what) + " has " + std::to_string(p.token.value.size()) +
+                                    " characters; at most " + std::to_string(max) + " fit");
+  text = p.token.value;
+  return p.advance();
+}
+
+namespace {
 
 // `strings { id "text" ... }`; adjacent texts after one id are joined.
 bool parseStrings(Parser& p) {
@@ -67,7 +73,8 @@ struct BlockKind {
 };
 
 const BlockKind kBlockKinds[] = {
-    {"strings", parseStrings},
+    {"strings", parseStrings}, {"dialog", parseDialog}, {"menu", parseMenu},
+    {"bitmap", parseBitmap},   {"icon", parseIcon},
 };
 
 }  // namespace
@@ -89,7 +96,8 @@ bool scriptParse(std::string_view source, const std::string& file, ResourceScrip
       if (p.token.value == candidate.keyword) kind = &candidate;
     }
     if (kind == nullptr)
-      return p.fail(p.token.line, "unknown resource kind '" + p.token.value + "' (known: strings)");
+      return p.fail(p.token.line, "unknown resource kind '" + p.token.value +
+                                      "' (known: strings, dialog, menu, bitmap, icon)");
     if (!kind->parse(p)) return false;
   }
   return true;

@@ -8,8 +8,9 @@
 //     16000 "Glyphdesk"  " - font compiler"   # adjacent texts are joined
 //   }
 //
-// Ids are 1 to 65535. The next kinds (dialog, menu, bitmap, icon) take their own blocks with an
-// id, e.g. `dialog 6300 { ... }`, and compile to bytes in the same resource list.
+// Ids are 1 to 65535. Dialogs, menus, bitmaps and icons take their own blocks with an id, e.g.
+// `dialog 6300 { ... }` (dialog_script.cpp, menu_script.cpp, picture_script.cpp), compiled to
+// the layouts of platform/resource_formats.h in the same resource list.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct ScriptError {
 // "file:line: message".
 std::string scriptErrorText(const ScriptError& error);
 
-// One compiled resource: for strings the 8-bit text, for later kinds their bytes.
+// One compiled resource: for strings the 8-bit text, for the other kinds their bytes.
 struct ResourceItem {
   uint32_t kind = 0;
   uint32_t id = 0;

@@ -125,4 +125,49 @@ TEST_F(RcTool, RepositoryStringsFitTheirDeclarations) {
       << errors_;
 }
 
+TEST_F(RcTool, RepositoryBundleCarriesEveryDeclaredId) {
+  std::string out = (dir_ / "qzresus.cpp").string();
+  EXPECT_EQ(run({"--args", GD_RESOURCE_DIR "/message_args.txt", "--ids",
+                 GD_RESOURCE_DIR "/dialog_ids.txt", "--complete", "--bundle", out,
+                 GD_RESOURCE_DIR "/us/strings.rsc", GD_RESOURCE_DIR "/us/dialogs.rsc",
+                 GD_RESOURCE_DIR "/us/pictures.rsc"}),
+            0)
+      << errors_;
+}
+
+TEST_F(RcTool, ProgramPicturesUnderTheirOwnSymbol) {
+  std::string out = (dir_ / "pictures.cpp").string();
+  EXPECT_EQ(run({"--ids", GD_RESOURCE_DIR "/glyphdesk/picture_ids.txt", "--complete", "--symbol",
+                 "glyphdeskResourceDirectory", "--bundle", out,
+                 GD_RESOURCE_DIR "/glyphdesk/pictures.rsc"}),
+            0)
+      << errors_;
+  std::string source = read(out);
+  EXPECT_NE(source.find("glyphdeskResourceDirectory() {"), std::string::npos);
+  EXPECT_EQ(source.find("qzResourceDirectory"), std::string::npos);
+}
+
+TEST_F(RcTool, MissingDeclaredControlFailsAtTheDeclaration) {
+  std::string ids = write("ids.txt", "menu 6325 { 1501 }\ndialog 7050 { 7051 button }\n");
+  std::string script = write("d.rsc", "dialog 7050 { style WS_POPUP size 9 9 }\n");
+  std::string out = (dir_ / "out.cpp").string();
+  EXPECT_EQ(run({"--ids", ids, "--bundle", out, script}), 1);
+  EXPECT_NE(errors_.find("ids.txt:2: dialog 7050 lacks control 7051 (Button)"), std::string::npos)
+      << errors_;
+  EXPECT_EQ(errors_.find("menu 6325"), std::string::npos) << errors_;  // not --complete
+  EXPECT_EQ(run({"--ids", ids, "--complete", "--bundle", out, script}), 1);
+  EXPECT_NE(errors_.find("ids.txt:1: menu 6325 is declared but no script defines it"),
+            std::string::npos)
+      << errors_;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(RcTool, StringsNeedTheirDeclarationsAndSymbolsMustBeNames) {
+  std::string script = write("s.rsc", "strings { 1 \"a\" }\n");
+  std::string out = (dir_ / "out.cpp").string();
+  EXPECT_EQ(run({"--bundle", out, script}), 1);
+  EXPECT_NE(errors_.find("the scripts define strings; give --args"), std::string::npos) << errors_;
+  EXPECT_EQ(run({"--symbol", "bad name()", "--bundle", out, script}), 2);
+}
+
 }  // namespace
