@@ -1,3 +1,12 @@
 # Extra dependencies of the platform families: the registry keeps its trees in SQLite.
 find_package(SQLite3 REQUIRED)
 target_link_libraries(platform PUBLIC SQLite::SQLite3)
+
+# The window family: the headless display backend (built from backends/, which the source glob
+# of CMakeLists.txt does not reach), the family's internal headers, threads and libpng.
+file(GLOB GD_PLATFORM_HEADLESS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/backends/headless/*.cpp)
+target_sources(platform PRIVATE ${GD_PLATFORM_HEADLESS})
+target_include_directories(platform PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+find_package(Threads REQUIRED)
+find_package(PNG REQUIRED)
+target_link_libraries(platform PUBLIC Threads::Threads PRIVATE PNG::PNG)
