@@ -145,7 +145,8 @@ struct MOUSEHOOKSTRUCT {
 // for the caller's sake (0 means all threads of the process). Null for an unknown kind.
 HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
-// Passes the call to the hook after hook in its chain; 0 when there is none.
+// Passes the call to the next hook of the chain: after the hook that is running (hook counts
+// only when none runs); 0 when there is none.
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // ---- The display ----

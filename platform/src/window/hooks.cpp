@@ -18,7 +18,8 @@ struct Hook {
 struct Hooks {
   std::vector<Hook> chain;  // all kinds, the newest first
   std::uintptr_t next = 0x3000;
-  int depth = 0;  // calls running; removed hooks are dropped when none runs
+  std::vector<HHOOK> running;  // the hooks being called, innermost last; removed hooks are
+                               // dropped when none runs
 };
 
 Hooks& hooks() {
@@ -37,9 +38,10 @@ LRESULT callFrom(std::size_t start, int kind, int code, WPARAM wParam, LPARAM lP
   for (std::size_t i = start; i < h.chain.size(); ++i) {
     if (h.chain[i].kind != kind || h.chain[i].removed) continue;
     HOOKPROC proc = h.chain[i].proc;
-    ++h.depth;
+    h.running.push_back(h.chain[i].handle);
     LRESULT result = proc(code, wParam, lParam);
-    if (--h.depth == 0) std::erase_if(h.chain, [](const Hook& k) { return k.removed; });
+    h.running.pop_back();
+    if (h.running.empty()) std::erase_if(h.chain, [](const Hook& k) { return k.removed; });
     return result;
   }
   return 0;
@@ -74,15 +76,16 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
   auto it = std::find_if(h.chain.begin(), h.chain.end(),
                          [hook](const Hook& k) { return k.handle == hook && !k.removed; });
   if (it == h.chain.end()) return FALSE;
-  if (h.depth > 0)
-    it->removed = true;
-  else
-    h.chain.erase(it);
+  if (!h.running.empty()) it->removed = true;
+  else h.chain.erase(it);
   return TRUE;
 }
 
+// The chain goes on after the hook that is running (which may have unhooked itself); the handle
+// given counts only outside a hook.
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   Hooks& h = hooks();
+  if (!h.running.empty()) hook = h.running.back();
   auto it = std::find_if(h.chain.begin(), h.chain.end(),
                          [hook](const Hook& k) { return k.handle == hook; });
   if (it == h.chain.end()) return 0;
