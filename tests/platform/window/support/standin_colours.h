@@ -1,0 +1,21 @@
+// System colours as the window tests expect them (the classic scheme), as 0x00RRGGBB.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kColourWindow = 5;
+inline constexpr int kColourHighlight = 13;
+inline constexpr int kColourButtonFace = 15;
+
+inline std::uint32_t standinSysColour(int index) {
+  switch (index) {
+    case kColourWindow:
+      return 0xFFFFFF;
+    case kColourHighlight:
+      return 0x000080;
+    case kColourButtonFace:
+      return 0xC0C0C0;
+    default:
+      return 0x000000;
+  }
+}
