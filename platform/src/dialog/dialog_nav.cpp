@@ -18,8 +18,11 @@ std::vector<HWND> childrenOf(HWND dialog) {
   return out;
 }
 
+// A control that navigation may reach: its own WS_VISIBLE and enabled (the dialog itself may
+// still be hidden, as during WM_INITDIALOG).
 bool usable(HWND control) {
-  return IsWindowVisible(control) && IsWindowEnabled(control);
+  DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
 DWORD styleOf(HWND window) {
