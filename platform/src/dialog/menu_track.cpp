@@ -124,12 +124,17 @@ void keyDown(Tracking& t, WPARAM key) {
       moveBar(t, key == VK_LEFT ? -1 : 1);
       break;
     case VK_DOWN:
-    case VK_UP:
-      if (!popup)
-        openPopup(t, t.barItem, true);
-      else
-        selectPopupItem(t, stepItem(*popup, t.popupItem, key == VK_DOWN ? 1 : -1));
+    case VK_UP: {
+      int step = key == VK_DOWN ? 1 : -1;
+      if (!popup) {
+        openPopup(t, t.barItem, false);  // Down selects the first item, Up the last
+        popup = t.popupWindow ? menuFind(t.popup) : nullptr;
+        if (popup) selectPopupItem(t, stepItem(*popup, -1, step));
+      } else {
+        selectPopupItem(t, stepItem(*popup, t.popupItem, step));
+      }
       break;
+    }
     case VK_RETURN:
       if (!popup)
         openPopup(t, t.barItem, true);
