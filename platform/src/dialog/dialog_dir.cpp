@@ -24,7 +24,6 @@ constexpr UINT kLbResetContent = 0x0184;
 constexpr UINT kLbGetCurSel = 0x0188;
 constexpr UINT kLbGetText = 0x0189;
 constexpr UINT kLbGetTextLen = 0x018A;
-constexpr UINT kLbGetCaretIndex = 0x019F;
 
 bool lowerEqual(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -169,8 +168,8 @@ BOOL DlgDirSelectExA(HWND dialog, char* buffer, int size, int listId) {
   if (buffer && size > 0) buffer[0] = '\0';
   HWND list = GetDlgItem(dialog, listId);
   if (!list || !buffer || size <= 0) return FALSE;
+  // A multiple-selection list answers its caret item.
   LRESULT index = SendMessageA(list, kLbGetCurSel, 0, 0);
-  if (index < 0) index = SendMessageA(list, kLbGetCaretIndex, 0, 0);
   if (index < 0) return FALSE;
   LRESULT length = SendMessageA(list, kLbGetTextLen, static_cast<WPARAM>(index), 0);
   if (length < 0) return FALSE;

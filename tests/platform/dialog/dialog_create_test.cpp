@@ -38,8 +38,8 @@ RECT childRect(HWND control) {
 }  // namespace
 
 TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont) {
-  DialogTemplateView t = makeTemplate({{kButton, 10, "OK", 10, 20, 50, 14, WS_VISIBLE},
-                                       {kEdit, 11, "", 7, 41, 33, 9, WS_VISIBLE}});
+  DialogTemplateView t = makeTemplate(
+      {{kButton, 10, "OK", 10, 20, 50, 14, WS_VISIBLE}, {kEdit, 11, "", 7, 41, 33, 9, WS_VISIBLE}});
   HWND dialog = modeless(t);
   ASSERT_NE(dialog, nullptr);
   auto font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
@@ -58,9 +58,7 @@ TEST_F(DialogTest, DialogUnitsFollowTheTemplateFont) {
   GetClientRect(dialog, &client);
   EXPECT_EQ(client.right, rounded(200, bx, 4));
   EXPECT_EQ(client.bottom, rounded(120, by, 8));
-  const struct {
-    int id, x, y, cx, cy;
-  } expected[] = {{10, 10, 20, 50, 14}, {11, 7, 41, 33, 9}};
+  const struct { int id, x, y, cx, cy; } expected[] = {{10, 10, 20, 50, 14}, {11, 7, 41, 33, 9}};
   for (const auto& e : expected) {
     RECT r = childRect(GetDlgItem(dialog, e.id));
     EXPECT_EQ(r.left, rounded(e.x, bx, 4)) << e.id;
@@ -89,10 +87,11 @@ TEST_F(DialogTest, WithoutAFontTheSystemFontsUnitsAndNoSetFont) {
 }
 
 TEST_F(DialogTest, InitDialogCarriesTheParameterAndTheFirstTabStop) {
-  DialogTemplateView t = makeTemplate({{kLabel, 9, "&Name", 5, 5, 40, 9, WS_VISIBLE},
-                                       {kEdit, 10, "", 50, 5, 60, 12, WS_VISIBLE | WS_TABSTOP},
-                                       {kButton, 11, "OK", 50, 30, 50, 14, WS_VISIBLE | WS_TABSTOP}},
-                                      WS_POPUP | WS_CAPTION);
+  DialogTemplateView t =
+      makeTemplate({{kLabel, 9, "&Name", 5, 5, 40, 9, WS_VISIBLE},
+                    {kEdit, 10, "", 50, 5, 60, 12, WS_VISIBLE | WS_TABSTOP},
+                    {kButton, 11, "OK", 50, 30, 50, 14, WS_VISIBLE | WS_TABSTOP}},
+                   WS_POPUP | WS_CAPTION);
   HWND dialog = modeless(t, 0x5151);
   ASSERT_NE(dialog, nullptr);
   std::vector<wintest::Recorded> init = dialogMessages(dialog, WM_INITDIALOG);
@@ -200,10 +199,14 @@ TEST_F(DialogTest, ItemTextsAndNumbers) {
     BOOL isSigned;
     BOOL ok;
     UINT value;
-  } cases[] = {{"42", FALSE, TRUE, 42},        {"  -17 ", TRUE, TRUE, static_cast<UINT>(-17)},
-               {"-17", FALSE, FALSE, 0},       {"12a", TRUE, FALSE, 0},
-               {"", TRUE, FALSE, 0},           {"4294967295", FALSE, TRUE, 4294967295u},
-               {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0}};
+  } cases[] = {{"42", FALSE, TRUE, 42},
+               {"  -17 ", TRUE, TRUE, static_cast<UINT>(-17)},
+               {"-17", FALSE, FALSE, 0},
+               {"12a", TRUE, FALSE, 0},
+               {"", TRUE, FALSE, 0},
+               {"4294967295", FALSE, TRUE, 4294967295u},
+               {"4294967296", FALSE, FALSE, 0},
+               {"2147483648", TRUE, FALSE, 0}};
   for (const auto& c : cases) {
     SetDlgItemTextA(dialog, 10, c.text);
     BOOL ok = 2;

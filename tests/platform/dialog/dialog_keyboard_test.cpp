@@ -110,8 +110,9 @@ TEST_F(DialogTest, EscapeSendsCancelUnlessTheCancelButtonIsDisabled) {
 }
 
 TEST_F(DialogTest, AControlThatWantsTabKeepsIt) {
-  HWND dialog = modeless(makeTemplate({{kTabEdit, 10, "", 5, 5, 60, 12, WS_VISIBLE | WS_TABSTOP},
-                                       {kButton, 11, "OK", 5, 30, 40, 14, WS_VISIBLE | WS_TABSTOP}}));
+  HWND dialog =
+      modeless(makeTemplate({{kTabEdit, 10, "", 5, 5, 60, 12, WS_VISIBLE | WS_TABSTOP},
+                             {kButton, 11, "OK", 5, 30, 40, 14, WS_VISIBLE | WS_TABSTOP}}));
   ASSERT_EQ(focusId(), 10);
   clearLog();
   press(VK_TAB);

@@ -162,7 +162,8 @@ TEST_F(DialogTest, ModelessDialogInTheProgramsLoop) {
 
 TEST_F(DialogTest, DialogBoxParamLoadsTheTemplateFromTheModule) {
   // A module without that template: -1, nothing shown.
-  EXPECT_EQ(DialogBoxParamA(wintest::testInstance(), MAKEINTRESOURCEA(6300), nullptr, scriptedProc, 0),
-            -1);
+  EXPECT_EQ(
+      DialogBoxParamA(wintest::testInstance(), MAKEINTRESOURCEA(6300), nullptr, scriptedProc, 0),
+      -1);
   EXPECT_EQ(CreateDialogParamA(nullptr, MAKEINTRESOURCEA(6300), nullptr, scriptedProc, 0), nullptr);
 }

@@ -1,7 +1,8 @@
 // Menus on a dialog: the English menu bar loaded from the bundle, item states, the bar in the
 // frame, and the keyboard and mouse choosing commands (grayed ones never reach WM_COMMAND).
-#include "dialog_fixture.h"
 #include "platform/menu.h"
+
+#include "dialog_fixture.h"
 #include "platform/resource.h"
 
 using namespace dlgtest;
@@ -85,7 +86,7 @@ TEST_F(MenuTest, TheBundlesMenuAndItsStates) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(GetMenuItemCount(file), kFileItems);
   EXPECT_EQ(GetMenuItemID(file, 0), 15301u);
-  EXPECT_EQ(GetMenuItemID(file, 3), 0u);  // a separator
+  EXPECT_EQ(GetMenuItemID(file, 3), 0u);                      // a separator
   EXPECT_EQ(GetMenuItemID(menu_, 0), static_cast<UINT>(-1));  // a popup
   EXPECT_EQ(GetSubMenu(menu_, 3), nullptr);
   char text[32];
@@ -146,7 +147,8 @@ TEST_F(MenuTest, KeyboardChoosesCommandsButNotGrayedOnes) {
        {{0, VK_MENU}, {0, VK_DOWN}, {0, VK_RETURN}, {0, VK_ESCAPE}, {0, VK_ESCAPE}},
        {}},
       {"alt+s then c", {{VK_MENU, 'S'}, {0, 'C'}}, {15328}},
-      {"f10, right, down, enter", {{0, VK_F10}, {0, VK_RIGHT}, {0, VK_DOWN}, {0, VK_RETURN}},
+      {"f10, right, down, enter",
+       {{0, VK_F10}, {0, VK_RIGHT}, {0, VK_DOWN}, {0, VK_RETURN}},
        {15302}},
       {"f10, left wraps to help, up to about, enter",
        {{0, VK_F10}, {0, VK_LEFT}, {0, VK_UP}, {0, VK_RETURN}},

@@ -8,8 +8,7 @@ namespace dlgtest {
 
 namespace {
 
-constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4,
-               kBmClick = 0x00F5;
+constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4, kBmClick = 0x00F5;
 constexpr UINT kLbAddString = 0x0180, kLbResetContent = 0x0184, kLbSetCurSel = 0x0186,
                kLbGetCurSel = 0x0188, kLbGetText = 0x0189, kLbGetTextLen = 0x018A,
                kLbGetCount = 0x018B;
@@ -54,7 +53,8 @@ void paintButton(HWND window) {
   }
   char text[64];
   GetWindowTextA(window, text, sizeof text);
-  HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(window, GWLP_USERDATA)));
+  HGDIOBJ font =
+      SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(window, GWLP_USERDATA)));
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   if (font) SelectObject(dc, font);
@@ -85,7 +85,8 @@ LRESULT listMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case kLbGetText: {
       if (wParam >= d.items.size()) return -1;
       const std::string& s = d.items[wParam];
-      if (message == kLbGetText) std::copy(s.c_str(), s.c_str() + s.size() + 1, reinterpret_cast<char*>(lParam));
+      if (message == kLbGetText)
+        std::copy(s.c_str(), s.c_str() + s.size() + 1, reinterpret_cast<char*>(lParam));
       return static_cast<LRESULT>(s.size());
     }
     case WM_NCDESTROY:
@@ -105,7 +106,8 @@ LRESULT standInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   bool button = kind == kButton || kind == "Button";
   switch (message) {
     case WM_GETDLGCODE:
-      if (button) return DLGC_BUTTON | ((style & 0xF) == 1 ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      if (button)
+        return DLGC_BUTTON | ((style & 0xF) == 1 ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
       if (kind == kRadio) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       if (kind == kEdit) return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
       if (kind == kTabEdit) return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTTAB;
@@ -190,9 +192,9 @@ DialogTemplateView makeTemplate(const std::vector<Control>& controls, DWORD styl
   t.fontFace = pointSize ? gdiUiFaceName : "";
   t.className = "";
   for (const Control& c : controls) {
-    t.controls.push_back({c.style | WS_CHILD, 0, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y),
-                          static_cast<int16_t>(c.cx), static_cast<int16_t>(c.cy),
-                          static_cast<uint16_t>(c.id), c.cls, c.text});
+    t.controls.push_back({c.style | WS_CHILD, 0, static_cast<int16_t>(c.x),
+                          static_cast<int16_t>(c.y), static_cast<int16_t>(c.cx),
+                          static_cast<int16_t>(c.cy), static_cast<uint16_t>(c.id), c.cls, c.text});
   }
   return t;
 }

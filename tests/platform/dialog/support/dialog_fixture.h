@@ -16,9 +16,9 @@ namespace dlgtest {
 
 // Controls of our own classes (the dialog manager works with any class through WM_GETDLGCODE
 // and the button and list-box messages it sends).
-inline constexpr char kButton[] = "QzTestButton";  // push button; BS_DEFPUSHBUTTON honoured
-inline constexpr char kRadio[] = "QzTestRadio";    // radio button: checks itself when clicked
-inline constexpr char kEdit[] = "QzTestEdit";      // wants characters and arrows, has a selection
+inline constexpr char kButton[] = "QzTestButton";    // push button; BS_DEFPUSHBUTTON honoured
+inline constexpr char kRadio[] = "QzTestRadio";      // radio button: checks itself when clicked
+inline constexpr char kEdit[] = "QzTestEdit";        // wants characters and arrows, has a selection
 inline constexpr char kTabEdit[] = "QzTestTabEdit";  // as kEdit, and wants Tab too
 inline constexpr char kLabel[] = "QzTestLabel";      // static text (SS_NOPREFIX honoured)
 inline constexpr char kList[] = "QzTestList";        // list box: LB_ strings and selection
