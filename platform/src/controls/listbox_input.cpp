@@ -81,10 +81,10 @@ void spaceBar(ListBox& lb) {
   if (changed) notifyOwner(lb, LBN_SELCHANGE);
 }
 
-// The selection a press makes in multiple and extended lists.
-bool pressSelect(ListBox& lb, int index, WPARAM keys, bool twice) {
+// The selection a press (or the second press of a double click) makes in multiple and extended
+// lists.
+bool pressSelect(ListBox& lb, int index, WPARAM keys) {
   if (lb.mode == SelectionMode::multiple) {
-    if (twice) return false;
     bool changed = setItemSelected(lb, index, !isSelected(lb, index));
     moveCaret(lb, index);
     return changed;
@@ -93,7 +93,7 @@ bool pressSelect(ListBox& lb, int index, WPARAM keys, bool twice) {
   bool control = keys & MK_CONTROL;
   if (control && !shift) {
     lb.anchor = index;
-    bool changed = twice ? false : setItemSelected(lb, index, !isSelected(lb, index));
+    bool changed = setItemSelected(lb, index, !isSelected(lb, index));
     moveCaret(lb, index);
     return changed;
   }
@@ -128,7 +128,7 @@ void mouseDown(ListBox& lb, POINT p, WPARAM keys, bool twice) {
     selectSingle(lb, index);
     moveCaret(lb, index);
   } else {
-    pressSelect(lb, index, keys, twice);
+    pressSelect(lb, index, keys);
   }
 }
 
