@@ -347,6 +347,13 @@ LRESULT windowMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
       c.pressOpened = true;
       open(c);
       return 0;
+    case WM_LBUTTONUP:
+      // The release of the opening click, queued before the list took the capture.
+      if (c.pressOpened) {
+        c.pressOpened = false;
+        repaint(c);
+      }
+      return 0;
     case WM_KEYDOWN:
       keyDown(c, static_cast<UINT>(wParam));
       return 0;

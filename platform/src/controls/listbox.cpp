@@ -295,6 +295,19 @@ LRESULT nonClientPress(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) 
   return 0;
 }
 
+// A release or move that reached the frame (queued before the press took the capture).
+LRESULT nonClientTrack(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!scrollBarTracking(lb.window)) return DefWindowProcA(lb.window, message, wParam, lParam);
+  RECT wr;
+  GetWindowRect(lb.window, &wr);
+  POINT p = pointFromLParam(lParam);
+  if (message == WM_NCMOUSEMOVE)
+    scrollBarMove(lb.window, {p.x - wr.left, p.y - wr.top});
+  else
+    scrollBarRelease(lb.window);
+  return 0;
+}
+
 // Mouse messages in client coordinates: the scroll bar's tracking, the drop-down's tracking,
 // or the rows.
 LRESULT clientMouse(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -383,6 +396,9 @@ LRESULT windowMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       return nonClientPress(lb, message, wParam, lParam);
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+      return nonClientTrack(lb, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
