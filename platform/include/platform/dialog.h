@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/controls.h"  // WM_GETDLGCODE answers, button and list-box messages
 #include "platform/menu.h"
 #include "platform/message.h"
 #include "platform/resource_formats.h"
@@ -55,21 +56,6 @@ enum : UINT {
 // DM_GETDEFID answers MAKELONG(id, DC_HASDEFID), or 0 when there is no default button.
 enum : WORD { DC_HASDEFID = 0x534B };
 
-// WM_GETDLGCODE answers: what a control wants of the keys the dialog would take.
-enum : UINT {
-  DLGC_WANTARROWS = 0x0001,
-  DLGC_WANTTAB = 0x0002,
-  DLGC_WANTALLKEYS = 0x0004,
-  DLGC_WANTMESSAGE = 0x0004,
-  DLGC_HASSETSEL = 0x0008,
-  DLGC_DEFPUSHBUTTON = 0x0010,
-  DLGC_UNDEFPUSHBUTTON = 0x0020,
-  DLGC_RADIOBUTTON = 0x0040,
-  DLGC_WANTCHARS = 0x0080,
-  DLGC_STATIC = 0x0100,
-  DLGC_BUTTON = 0x2000,
-};
-
 // A dialog procedure answers TRUE for a message it handled (its result then in DWLP_MSGRESULT,
 // except for WM_INITDIALOG, whose TRUE sets the focus to the first tab stop) and FALSE for the
 // dialog's default handling.
@@ -118,7 +104,6 @@ BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
 // The item's text read as a decimal number (blanks around it allowed); *ok FALSE and 0 when it
 // is none or does not fit.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned);
-enum : UINT { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 

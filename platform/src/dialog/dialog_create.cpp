@@ -57,7 +57,7 @@ RECT windowRect(const DialogTemplateView& t, const DialogInfo& info, HWND owner,
 bool isDefaultButtonControl(const DialogControlView& c, HWND control) {
   if (dialogCode(control, nullptr) & DLGC_DEFPUSHBUTTON) return true;
   return c.className && strcasecmp(c.className, "Button") == 0 &&
-         (c.style & kBsTypeMask) == kBsDefPushButton;
+         (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
 bool createControls(HWND dialog, HINSTANCE instance, const DialogTemplateView& t) {

@@ -18,13 +18,6 @@ namespace platform::dlg {
 
 namespace {
 
-// List-box messages (the controls family implements them).
-constexpr UINT kLbAddString = 0x0180;
-constexpr UINT kLbResetContent = 0x0184;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbGetText = 0x0189;
-constexpr UINT kLbGetTextLen = 0x018A;
-
 bool lowerEqual(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
@@ -116,9 +109,9 @@ Listing listDirectory(const std::string& pattern, UINT type, bool atRoot) {
 }
 
 void fillList(HWND list, const Listing& listing, UINT type) {
-  SendMessageA(list, kLbResetContent, 0, 0);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
   auto add = [list](const std::string& text) {
-    SendMessageA(list, kLbAddString, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   };
   for (const std::string& f : listing.files) add(f);
   for (const std::string& d : listing.directories) add("[" + d + "]");
@@ -169,12 +162,12 @@ BOOL DlgDirSelectExA(HWND dialog, char* buffer, int size, int listId) {
   HWND list = GetDlgItem(dialog, listId);
   if (!list || !buffer || size <= 0) return FALSE;
   // A multiple-selection list answers its caret item.
-  LRESULT index = SendMessageA(list, kLbGetCurSel, 0, 0);
+  LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (index < 0) return FALSE;
-  LRESULT length = SendMessageA(list, kLbGetTextLen, static_cast<WPARAM>(index), 0);
+  LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length < 0) return FALSE;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  SendMessageA(list, kLbGetText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
   text.resize(std::strlen(text.c_str()));
   BOOL isDirectory = FALSE;
   if (text.size() == 5 && text.compare(0, 2, "[-") == 0 && text.compare(3, 2, "-]") == 0) {

@@ -70,10 +70,10 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) return FALSE;
-  SendMessageA(control, kBmSetCheck, check, 0);
+  SendMessageA(control, BM_SETCHECK, check, 0);
   return TRUE;
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
-  return static_cast<UINT>(SendDlgItemMessageA(dialog, id, kBmGetCheck, 0, 0));
+  return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
 }

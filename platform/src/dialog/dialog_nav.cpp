@@ -10,8 +10,6 @@ namespace platform::dlg {
 
 namespace {
 
-constexpr DWORD kSsNoPrefix = 0x0080;
-
 std::vector<HWND> childrenOf(HWND dialog) {
   std::vector<HWND> out;
   for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
@@ -64,7 +62,7 @@ int mnemonicOf(const char* text) {
 
 bool hasMnemonic(HWND control, int key) {
   UINT code = dialogCode(control, nullptr);
-  if ((code & DLGC_STATIC) && (styleOf(control) & kSsNoPrefix)) return false;
+  if ((code & DLGC_STATIC) && (styleOf(control) & SS_NOPREFIX)) return false;
   if (!(code & (DLGC_STATIC | DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
     return false;
   char text[261];
@@ -91,14 +89,14 @@ bool pressMnemonic(HWND dialog, int key) {
       return true;
     }
     dialogSetFocus(dialog, c);
-    SendMessageA(c, kBmClick, 0, 0);
+    SendMessageA(c, BM_CLICK, 0, 0);
     return true;
   }
   return false;
 }
 
 void command(HWND dialog, int id) {
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, kBnClicked),
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
@@ -137,7 +135,7 @@ bool keyDown(HWND dialog, const MSG& msg) {
       HWND next = GetNextDlgGroupItem(dialog, focus, back);
       if (next && next != focus) {
         dialogSetFocus(dialog, next);
-        if (dialogCode(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, kBmClick, 0, 0);
+        if (dialogCode(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
       }
       return true;
     }

@@ -84,7 +84,7 @@ LRESULT closeAsCancel(HWND dialog) {
     MessageBeep(0);
     return 0;
   }
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, kBnClicked),
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                reinterpret_cast<LPARAM>(cancel));
   return 0;
 }
@@ -179,6 +179,8 @@ void dialogInfoForget(HWND dialog) {
 bool dialogClassEnsure() {
   static bool registered = false;
   if (registered) return true;
+  // The system control classes are there for every dialog's template.
+  if (!controlsRegisterClasses()) return false;
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
   wc.lpfnWndProc = DefDlgProcA;
@@ -207,9 +209,9 @@ void dialogShowDefault(HWND dialog, HWND pushedButton) {
     if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
     bool wanted = pushedButton ? c == pushedButton : GetDlgCtrlID(c) == defaultId;
     if ((code & DLGC_DEFPUSHBUTTON) && !wanted)
-      SendMessageA(c, kBmSetStyle, kBsPushButton, TRUE);
+      SendMessageA(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     else if ((code & DLGC_UNDEFPUSHBUTTON) && wanted)
-      SendMessageA(c, kBmSetStyle, kBsDefPushButton, TRUE);
+      SendMessageA(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -49,16 +50,6 @@ void dialogShowDefault(HWND dialog, HWND pushedButton);
 
 // Nearest dialog ancestor of a window (the window itself when it is a dialog).
 HWND dialogOf(HWND window);
-
-// Button-class values the dialog manager sends (the controls family implements them).
-inline constexpr UINT kBmGetCheck = 0x00F0;
-inline constexpr UINT kBmSetCheck = 0x00F1;
-inline constexpr UINT kBmSetStyle = 0x00F4;
-inline constexpr UINT kBmClick = 0x00F5;
-inline constexpr DWORD kBsTypeMask = 0x000F;
-inline constexpr DWORD kBsPushButton = 0x0000;
-inline constexpr DWORD kBsDefPushButton = 0x0001;
-inline constexpr WORD kBnClicked = 0;
 
 // The menu family's keyboard and mouse entry points (menu_track.cpp).
 bool menuKeyboard(HWND window, const MSG& msg);  // Alt, F10, Alt+letter on a window with a menu

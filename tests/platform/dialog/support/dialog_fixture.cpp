@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/controls.h"
+
 namespace dlgtest {
 
 namespace {
@@ -103,7 +105,7 @@ LRESULT standInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   GetClassNameA(window, cls, sizeof cls);
   std::string kind = cls;
   DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
-  bool button = kind == kButton || kind == "Button";
+  bool button = kind == kButton;
   switch (message) {
     case WM_GETDLGCODE:
       if (button)
@@ -162,8 +164,7 @@ void registerControls() {
   if (done) return;
   done = true;
   for (const char* name : {kButton, kRadio, kEdit, kTabEdit, kLabel, kList}) registerOne(name);
-  WNDCLASSA existing;
-  if (!GetClassInfoA(nullptr, "Button", &existing)) registerOne("Button");
+  controlsRegisterClasses();
 }
 
 std::vector<std::string> listItems(HWND list) {

@@ -23,8 +23,7 @@ inline constexpr char kTabEdit[] = "QzTestTabEdit";  // as kEdit, and wants Tab 
 inline constexpr char kLabel[] = "QzTestLabel";      // static text (SS_NOPREFIX honoured)
 inline constexpr char kList[] = "QzTestList";        // list box: LB_ strings and selection
 
-// Registers the classes, and the stand-in button as "Button" when no such class exists yet
-// (the system message box makes "Button" controls).
+// Registers the classes, and the system control classes.
 void registerControls();
 // The strings of a stand-in list and its selection.
 std::vector<std::string> listItems(HWND list);
