@@ -1,0 +1,134 @@
+// Sample contents of the English dialogs: file and directory lists, paths, labels, the
+// message box frame's text and button.
+#include "demo_content.h"
+
+#include <cstring>
+
+namespace demo {
+
+namespace {
+
+void addStrings(HWND dialog, int id, UINT message, std::initializer_list<const char*> texts) {
+  for (const char* t : texts)
+    SendDlgItemMessageA(dialog, id, message, 0, reinterpret_cast<LPARAM>(t));
+}
+
+void fillMain(HWND dialog) {
+  SetDlgItemTextA(dialog, 15311, "/usr/share/fonts/X11/misc");
+  SetDlgItemTextA(dialog, 15310, "/home/user/fonts");
+  addStrings(dialog, 15316, CB_ADDSTRING, {"BDF fonts (*.bdf)", "PCF fonts (*.pcf)"});
+  SendDlgItemMessageA(dialog, 15316, CB_SETCURSEL, 0, 0);
+  addStrings(dialog, 15323, CB_ADDSTRING, {"c:  /"});
+  addStrings(dialog, 15324, CB_ADDSTRING, {"c:  /"});
+  SendDlgItemMessageA(dialog, 15323, CB_SETCURSEL, 0, 0);
+  SendDlgItemMessageA(dialog, 15324, CB_SETCURSEL, 0, 0);
+  addStrings(dialog, 15325, LB_ADDSTRING, {"/", "usr", "share", "fonts", "X11", "misc"});
+  addStrings(dialog, 15326, LB_ADDSTRING, {"/", "home", "user", "fonts", "old"});
+  SendDlgItemMessageA(dialog, 15325, LB_SETCURSEL, 5, 0);
+  SendDlgItemMessageA(dialog, 15326, LB_SETCURSEL, 3, 0);
+  addStrings(dialog, 15308, LB_ADDSTRING,
+             {"6x13.bdf", "7x14.bdf", "cursor.bdf", "courR12.bdf", "helvB12.bdf", "timR14.bdf"});
+  SendDlgItemMessageA(dialog, 15308, LB_SETSEL, TRUE, 1);
+  SendDlgItemMessageA(dialog, 15308, LB_SETSEL, TRUE, 3);
+  addStrings(dialog, 15309, LB_ADDSTRING, {"6x13.fon", "courr12.fon"});
+}
+
+void fillBox(HWND dialog) {
+  SetWindowTextA(dialog, "Glyphdesk");
+  RECT r{8, 8, 172, 30};
+  MapDialogRect(dialog, &r);
+  auto font = static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  HWND text = CreateWindowExA(0, "Static", "The index fonts.dir was rebuilt.",
+                              WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, dialog, nullptr, nullptr, nullptr);
+  RECT b{65, 38, 115, 52};
+  MapDialogRect(dialog, &b);
+  HWND ok =
+      CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                      b.left, b.top, b.right - b.left, b.bottom - b.top, dialog,
+                      reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
+  SendMessageA(text, WM_SETFONT, font, FALSE);
+  SendMessageA(ok, WM_SETFONT, font, FALSE);
+}
+
+void fill(HWND dialog, int id) {
+  switch (id) {
+    case 6300:
+      fillMain(dialog);
+      break;
+    case 7050:
+      SetDlgItemTextA(dialog, 7057, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1");
+      SetDlgItemTextA(dialog, 7056, "CurrentRow: 1");
+      SetDlgItemTextA(dialog, 7055, "LastRow: 1");
+      break;
+    case 11500:
+      SendDlgItemMessageA(dialog, 11501, STM_SETICON,
+                          reinterpret_cast<WPARAM>(gdiLoadSystemIcon(32512)), 0);
+      SetDlgItemTextA(dialog, 11504, "Version 6.00");
+      SetDlgItemTextA(dialog, 11502, __TIME__ "  " __DATE__);
+      break;
+    case 15000:
+      SetDlgItemTextA(dialog, 15001, "Source:");
+      SetDlgItemTextA(dialog, 15003, "/usr/share/fonts/X11/misc/6x13.bdf");
+      SetDlgItemTextA(dialog, 15002, "Target:");
+      SetDlgItemTextA(dialog, 15004, "/home/user/fonts/6x13.fon");
+      for (int b = 15006; b <= 15009; ++b) ShowWindow(GetDlgItem(dialog, b), SW_HIDE);
+      break;
+    case 27000:
+      fillBox(dialog);
+      break;
+    default:
+      break;
+  }
+}
+
+// The owner-drawn drive selectors and directory lists: their text, highlighted when selected.
+void drawItem(const DRAWITEMSTRUCT& d) {
+  if (static_cast<int>(d.itemID) < 0) return;
+  char text[128] = "";
+  UINT get = d.CtlType == ODT_COMBOBOX ? UINT{CB_GETLBTEXT} : UINT{LB_GETTEXT};
+  SendMessageA(d.hwndItem, get, d.itemID, reinterpret_cast<LPARAM>(text));
+  bool selected = (d.itemState & ODS_SELECTED) != 0;
+  FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetBkMode(d.hDC, TRANSPARENT);
+  SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  auto font = reinterpret_cast<HFONT>(SendMessageA(d.hwndItem, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(d.hDC, font) : nullptr;
+  RECT r = d.rcItem;
+  r.left += d.CtlType == ODT_COMBOBOX ? 4 : 4 + 4 * static_cast<int>(d.itemID);
+  DrawTextA(d.hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (previous) SelectObject(d.hDC, previous);
+}
+
+void (*idleHandler)(UINT, HWND) = nullptr;
+
+}  // namespace
+
+void setIdleHandler(void (*handler)(UINT kind, HWND window)) {
+  idleHandler = handler;
+}
+
+INT_PTR dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      fill(dialog, static_cast<int>(lParam));
+      return TRUE;
+    case WM_ENTERIDLE:
+      if (idleHandler) idleHandler(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;
+      return TRUE;
+    case WM_DRAWITEM:
+      drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == 15307)
+        DestroyWindow(dialog);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace demo
