@@ -7,11 +7,13 @@
 
 namespace {
 
+// One block per entry: the record, then its text.
 struct AtomEntry {
-  MemArray<char> text;
+  char* text;  // follows the record in its block
   int length;
   uint32_t hash;
   Atom atom;
+  size_t slot;  // where the hash table holds it
 };
 
 struct AtomTable {
@@ -25,6 +27,9 @@ struct AtomTable {
 
 AtomTable table;
 
+constexpr size_t firstSlotCount = 1024;
+constexpr size_t firstReverseSize = 1000;
+
 size_t probeStart(uint32_t hash, size_t size) {
   return hash & (size - 1);
 }
@@ -34,7 +39,7 @@ size_t probeStep(uint32_t hash, size_t size) {
 
 bool matches(const AtomEntry& entry, const char* text, int length, uint32_t hash) {
   return entry.hash == hash && entry.length == length &&
-         std::memcmp(entry.text.get(), text, static_cast<size_t>(length)) == 0;
+         std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
 }
 
 // The slot holding the text, or the free slot where it belongs.
@@ -59,7 +64,8 @@ bool growSlots(size_t newCount) {
   for (size_t i = 0; i < oldCount; ++i) {
     AtomEntry* entry = old[i];
     if (entry != nullptr) {
-      table.slots[findSlot(entry->text.get(), entry->length, entry->hash)] = entry;
+      entry->slot = findSlot(entry->text, entry->length, entry->hash);
+      table.slots[entry->slot] = entry;
     }
   }
   return true;
@@ -91,7 +97,7 @@ uint32_t atomHash(const char* text, int length) {
 
 Atom atomMake(const char* text, int length, int create) {
   if (text == nullptr || length < 0) return 0;
-  if (table.slotCount == 0 && !growSlots(1024)) return 0;
+  if (table.slotCount == 0 && !growSlots(firstSlotCount)) return 0;
   uint32_t hash = atomHash(text, length);
   size_t slot = findSlot(text, length, hash);
   if (table.slots[slot] != nullptr) return table.slots[slot]->atom;
@@ -100,19 +106,21 @@ Atom atomMake(const char* text, int length, int create) {
     if (!growSlots(table.slotCount * 2)) return 0;
     slot = findSlot(text, length, hash);
   }
-  auto entry = memNew<AtomEntry>();
-  if (!entry) return 0;
-  entry->text = memAllocArray<char>(static_cast<size_t>(length) + 1);
-  if (!entry->text) return 0;
-  std::memcpy(entry->text.get(), text, static_cast<size_t>(length));
+  void* block = memAlloc(sizeof(AtomEntry) + static_cast<size_t>(length) + 1);
+  if (block == nullptr) return 0;
+  MemOwned<AtomEntry> entry(new (block) AtomEntry{});
+  entry->text = reinterpret_cast<char*>(entry.get() + 1);
+  std::memcpy(entry->text, text, static_cast<size_t>(length));
+  entry->text[length] = '\0';
   entry->length = length;
   entry->hash = hash;
   Atom atom = table.lastAtom + 1;
   if (atom >= table.byAtomSize &&
-      !growReverseMap(table.byAtomSize == 0 ? 1000 : table.byAtomSize * 2)) {
+      !growReverseMap(table.byAtomSize == 0 ? firstReverseSize : table.byAtomSize * 2)) {
     return 0;
   }
   entry->atom = atom;
+  entry->slot = slot;
   table.lastAtom = atom;
   table.slots[slot] = entry.get();
   ++table.entryCount;
@@ -122,10 +130,21 @@ Atom atomMake(const char* text, int length, int create) {
 
 const char* atomName(Atom atom) {
   if (atom == 0 || atom > table.lastAtom || !table.byAtom[atom]) return nullptr;
-  return table.byAtom[atom]->text.get();
+  return table.byAtom[atom]->text;
 }
 
 void atomsFree() {
+  // Tables of the first size are kept for the next file (one per compiled or indexed font).
+  bool keep = table.slotCount == firstSlotCount && table.byAtomSize == firstReverseSize;
+  for (Atom atom = 1; keep && atom <= table.lastAtom; ++atom) {
+    table.slots[table.byAtom[atom]->slot] = nullptr;
+    table.byAtom[atom].reset();
+  }
+  if (keep) {
+    table.entryCount = 0;
+    table.lastAtom = 0;
+    return;
+  }
   for (size_t i = 0; i < table.byAtomSize; ++i) table.byAtom[i].~MemOwned<AtomEntry>();
   table.byAtom.reset();
   table = AtomTable{};

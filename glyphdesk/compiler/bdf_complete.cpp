@@ -1,11 +1,19 @@
 // BDF reader: completion of a read font (bounds, cell padding, flags, ink metrics, properties).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "glyphdesk/compiler/bdf_reader.h"
 #include "glyphdesk/compiler/bdf_scan.h"
 
 namespace {
+
+// A cell block beyond this size and beyond `cellGrowthLimit` times the glyphs' own block is not
+// made: a few glyph lines must not be able to ask for gigabytes of empty cells.
+constexpr uint64_t cellBlockFloor = uint64_t{64} << 20;
+constexpr uint64_t cellGrowthLimit = 16;
+// Used bytes of the widest row a glyph can have (32767 pixels).
+constexpr size_t maxRowBytes = 4096;
 
 // Pixels of one glyph bitmap in the layout of a glyph format.
 struct PixelRows {
@@ -146,6 +154,7 @@ void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   uint64_t cellBytes = rowBytes * static_cast<uint64_t>(info.fontAscent + info.fontDescent);
   uint64_t total = 0;
   if (__builtin_mul_overflow(cellBytes, static_cast<uint64_t>(font.numChars), &total)) return;
+  if (total > cellBlockFloor && total / cellGrowthLimit > font.bitmapsSize) return;
   MemArray<uint8_t> block = memAllocArray<uint8_t>(total);
   if (!block) return;
   for (int32_t i = 0; i < font.numChars; ++i) {
@@ -174,16 +183,54 @@ void setAcceleratorFlags(FontInfo& info) {
                          -lo.descent <= info.fontAscent && hi.descent <= info.fontDescent;
 }
 
-// The tight box of a glyph's set pixels.
-GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
-  const GlyphMetrics& box = glyph.metrics;
-  GlyphMetrics ink{box.leftSideBearing, box.leftSideBearing, box.characterWidth, 0, 0,
-                   box.attributes};
-  if (glyph.bits == nullptr) return ink;
-  PixelRows pixels = pixelsOf(glyph, format);
-  int width = box.rightSideBearing - box.leftSideBearing;
-  int height = box.ascent + box.descent;
-  int top = -1, bottom = -1, left = width, right = -1;
+// The mask of the pixels inside `width` in a row's last used byte.
+uint8_t lastByteMask(int width, int bitOrder) {
+  int inside = width % 8;
+  if (inside == 0) return 0xFF;
+  return static_cast<uint8_t>(bitOrder == 1 ? 0xFF << (8 - inside) : 0xFF >> (8 - inside));
+}
+
+// The columns of the leftmost and rightmost set pixel of `bytes` row bytes in pixel order (the
+// last byte already masked); false when none is set.
+bool rowExtent(const uint8_t* row, size_t bytes, int bitOrder, int& left, int& right) {
+  size_t first = 0;
+  while (first < bytes && row[first] == 0) ++first;
+  if (first == bytes) return false;
+  size_t last = bytes - 1;
+  while (row[last] == 0) --last;
+  int lowBit = bitOrder == 1 ? std::countl_zero(row[first]) : std::countr_zero(row[first]);
+  int highBit = bitOrder == 1 ? 7 - std::countr_zero(row[last]) : 7 - std::countl_zero(row[last]);
+  left = static_cast<int>(first) * 8 + lowBit;
+  right = static_cast<int>(last) * 8 + highBit;
+  return true;
+}
+
+// The set pixels' extent for layouts whose bytes are in pixel order: the rows are ORed
+// together, and the columns come from the combined row.
+void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& bottom, int& left,
+                int& right) {
+  auto bytes = static_cast<size_t>(width + 7) / 8;
+  uint8_t tail = lastByteMask(width, pixels.format.bitOrder);
+  uint8_t combined[maxRowBytes];
+  std::memset(combined, 0, bytes);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.rowBytes;
+    unsigned any = row[bytes - 1] & tail;
+    combined[bytes - 1] = static_cast<uint8_t>(combined[bytes - 1] | any);
+    for (size_t i = 0; i + 1 < bytes; ++i) {
+      any |= row[i];
+      combined[i] = static_cast<uint8_t>(combined[i] | row[i]);
+    }
+    if (any == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  if (top >= 0) rowExtent(combined, bytes, pixels.format.bitOrder, left, right);
+}
+
+// The set pixels' extent, pixel by pixel, for layouts whose bytes are swapped within units.
+void swappedInk(const PixelRows& pixels, int width, int height, int& top, int& bottom, int& left,
+                int& right) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (pixels.emptyByte(x, y, width)) {
@@ -195,6 +242,25 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
         right = std::max(right, x);
       }
     }
+  }
+}
+
+// The tight box of a glyph's set pixels.
+GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
+  const GlyphMetrics& box = glyph.metrics;
+  GlyphMetrics ink{box.leftSideBearing, box.leftSideBearing, box.characterWidth, 0, 0,
+                   box.attributes};
+  if (glyph.bits == nullptr) return ink;
+  PixelRows pixels = pixelsOf(glyph, format);
+  int width = box.rightSideBearing - box.leftSideBearing;
+  int height = box.ascent + box.descent;
+  if (width <= 0 || height <= 0) return ink;
+  int top = -1, bottom = -1, left = width, right = -1;
+  bool ordered = format.byteOrder == format.bitOrder || format.scanUnit == 1;
+  if (ordered && static_cast<size_t>(width + 7) / 8 <= maxRowBytes) {
+    orderedInk(pixels, width, height, top, bottom, left, right);
+  } else {
+    swappedInk(pixels, width, height, top, bottom, left, right);
   }
   if (top < 0) return ink;
   ink.ascent = static_cast<int16_t>(box.ascent - top);

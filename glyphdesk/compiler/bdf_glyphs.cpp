@@ -16,14 +16,14 @@ constexpr uint64_t blockSlack = uint64_t{1} << 20;
 constexpr int glyphNameSize = 100;
 constexpr int codeSpace = 65536;
 
-// What the lines of one glyph before its bitmap say.
+// What the lines of one glyph before its bitmap say (the name is written by its parser).
 struct GlyphLines {
   char name[glyphNameSize];
-  size_t nameLength;
-  int64_t code;
-  int32_t advance;
-  int32_t width, height, xOffset, yOffset;
-  uint16_t attributes;
+  size_t nameLength = 0;
+  int64_t code = 0;
+  int32_t advance = 0;
+  int32_t width = 0, height = 0, xOffset = 0, yOffset = 0;
+  uint16_t attributes = 0;
 };
 
 struct GlyphReader {
@@ -43,13 +43,18 @@ struct GlyphReader {
   GlyphFormat format;
   int64_t chars = 0;
   int32_t kept = 0;
-  int32_t skipped = 0;
+  int64_t skipped = 0;           // unbounded: only kept glyphs are limited by CHARS
   size_t capacity = 0;           // glyphs allocated in font.metrics
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
   const char* line = nullptr;
+  size_t lineLength = 0;
 
-  const char* next() { return line = bdfGetLine(source, state.line, bdfLineSize); }
+  const char* next() {
+    int length = bdfNextLine(source, state.line, bdfLineSize);
+    lineLength = length < 0 ? 0 : static_cast<size_t>(length);
+    return line = length < 0 ? nullptr : state.line;
+  }
 };
 
 bool parseStartChar(const char* line, GlyphLines& glyph) {
@@ -114,14 +119,14 @@ constexpr GlyphRule glyphRules[] = {
     {"BBX", detailBdfBbx, parseBbx},
 };
 
-// One byte from up to two hexadecimal digits; other characters add nothing.
-uint8_t hexByte(const char* digits, size_t count) {
-  unsigned value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    int digit = bdfHexDigit(digits[i]);
-    if (digit >= 0) value = (value << 4) | static_cast<unsigned>(digit);
-  }
-  return static_cast<uint8_t>(value);
+// One byte from two characters: both digits when both are hexadecimal, else the one that is
+// (other characters add nothing).
+uint8_t hexPair(char high, char low) {
+  unsigned h = bdfHexValues[static_cast<uint8_t>(high)];
+  unsigned l = bdfHexValues[static_cast<uint8_t>(low)];
+  if ((h | l) < 16) return static_cast<uint8_t>(h << 4 | l);
+  if (h < 16) return static_cast<uint8_t>(h);
+  return static_cast<uint8_t>(l < 16 ? l : 0);
 }
 
 // ATTRIBUTES: four digits from the first non-blank at or after the twelfth character.
@@ -131,7 +136,7 @@ uint16_t parseAttributes(const char* line) {
   size_t available = std::min<size_t>(4, std::strlen(at));
   char digits[4] = {0, 0, 0, 0};
   std::memcpy(digits, at, available);
-  return static_cast<uint16_t>(hexByte(digits, 2) << 8 | hexByte(digits + 2, 2));
+  return static_cast<uint16_t>(hexPair(digits[0], digits[1]) << 8 | hexPair(digits[2], digits[3]));
 }
 
 // Makes room in the glyph array for the glyph at index `kept`.
@@ -223,14 +228,13 @@ bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
   return true;
 }
 
-// One row of hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of `width` pixels.
-void readRow(const char* line, uint8_t* out, size_t usedBytes, int width) {
-  size_t length = std::strlen(line);
-  size_t count = std::min((length + 1) / 2, usedBytes);
-  for (size_t i = 0; i < count; ++i) {
-    char pair[2] = {line[2 * i], 2 * i + 1 < length ? line[2 * i + 1] : '0'};
-    out[i] = hexByte(pair, 2);
-  }
+// One row of `length` hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of
+// `width` pixels; an odd digit count gets a trailing 0.
+void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, int width) {
+  size_t pairs = std::min(length / 2, usedBytes);
+  for (size_t i = 0; i < pairs; ++i) out[i] = hexPair(line[2 * i], line[2 * i + 1]);
+  size_t count = pairs;
+  if (count < usedBytes && length % 2 != 0) out[count++] = hexPair(line[length - 1], '0');
   if (count == usedBytes && width % 8 != 0) {
     out[count - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
   }
@@ -243,6 +247,57 @@ void reorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
   if (format.scanUnit == 4) byteSwap4(bits, size);
 }
 
+// When the next line lies whole in the buffered bytes and is nothing but hexadecimal digits and
+// its line feed, decodes it as readRow does straight from the buffer, consumes and counts it;
+// otherwise consumes nothing, leaves `out` zeroed and answers false.
+bool takeHexRow(FontSource& source, uint8_t* out, size_t usedBytes, int width) {
+  const uint8_t* at = source.cursor;
+  auto available = static_cast<size_t>(std::max(source.left, 0));
+  size_t limit = std::min<size_t>(available, bdfLineSize);  // a whole line and its line feed
+  size_t length = 0;
+  size_t stored = 0;
+  for (; length + 1 < limit; length += 2) {
+    unsigned high = bdfHexValues[at[length]];
+    unsigned low = bdfHexValues[at[length + 1]];
+    if ((high | low) >= 16) break;
+    if (stored < usedBytes) out[stored++] = static_cast<uint8_t>(high << 4 | low);
+  }
+  if (length < limit && bdfHexValues[at[length]] < 16) {
+    if (stored < usedBytes) out[stored++] = static_cast<uint8_t>(bdfHexValues[at[length]] << 4);
+    ++length;
+  }
+  if (length == 0 || length >= limit || at[length] != '\n') {
+    if (stored > 0) std::memset(out, 0, stored);
+    return false;
+  }
+  if (stored > 0 && stored == usedBytes && width % 8 != 0) {
+    out[stored - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+  }
+  source.cursor = at + length + 1;
+  source.left = static_cast<int32_t>(available - length - 1);
+  ++readerDiagnostics().line;
+  return true;
+}
+
+// Reads up to `height` bitmap rows into `bits` (null for a glyph without columns): true when
+// the last line read was ENDCHAR.
+bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes) {
+  auto usedBytes = static_cast<size_t>(width + 7) / 8;
+  bool lastWasEndChar = false;
+  for (int row = 0; row < height; ++row) {
+    uint8_t* out = bits != nullptr ? bits + static_cast<size_t>(row) * rowBytes : nullptr;
+    if (takeHexRow(reader.source, out, out != nullptr ? usedBytes : 0, width)) {
+      lastWasEndChar = false;
+      continue;
+    }
+    const char* line = reader.next();
+    lastWasEndChar = line != nullptr && bdfIsPrefix(line, "ENDCHAR");
+    if (line == nullptr || (width == 0 && lastWasEndChar)) break;
+    if (out != nullptr) readRow(line, reader.lineLength, out, usedBytes, width);
+  }
+  return lastWasEndChar;
+}
+
 // Reads the rows of a kept glyph and its ENDCHAR. A glyph without ENDCHAR keeps zeroed bytes.
 bool readBitmap(GlyphReader& reader, CharInfo& glyph) {
   int pad = reader.format.glyphPad;
@@ -252,17 +307,8 @@ bool readBitmap(GlyphReader& reader, CharInfo& glyph) {
   int width = glyph.metrics.rightSideBearing - glyph.metrics.leftSideBearing;
   int height = glyph.metrics.ascent + glyph.metrics.descent;
   auto rowBytes = static_cast<size_t>(bytesPerRow(width, pad));
-  bool lastWasEndChar = false;
-  for (int row = 0; row < height; ++row) {
-    const char* line = reader.next();
-    lastWasEndChar = line != nullptr && bdfIsPrefix(line, "ENDCHAR");
-    if (line == nullptr || (width == 0 && lastWasEndChar)) break;
-    if (width > 0) {
-      readRow(line, glyph.bits + static_cast<size_t>(row) * rowBytes,
-              static_cast<size_t>(width + 7) / 8, width);
-    }
-  }
-  if (!lastWasEndChar) {
+  uint8_t* bits = width > 0 ? glyph.bits : nullptr;
+  if (!readRows(reader, bits, width, height, rowBytes)) {
     const char* line = reader.next();
     if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
       readerDiagnostics().detail = detailBdfNoEndChar;
@@ -292,6 +338,7 @@ void skipBitmap(GlyphReader& reader, int height) {
 void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   if (glyph.nameLength != 1) return;
   if (glyph.name[0] >= '0' && glyph.name[0] <= '9') {
+    if (state.digitCount == INT32_MAX) return;
     state.digitWidths += glyph.advance;
     ++state.digitCount;
   } else if (glyph.name[0] == 'x') {
@@ -315,7 +362,7 @@ bool keepGlyph(GlyphReader& reader, const GlyphLines& lines) {
 
 // Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
 bool readGlyph(GlyphReader& reader) {
-  GlyphLines lines{};
+  GlyphLines lines;
   for (const GlyphRule& rule : glyphRules) {
     const char* line = &rule == glyphRules ? reader.line : reader.next();
     if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(rule.detail);

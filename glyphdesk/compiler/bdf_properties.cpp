@@ -29,14 +29,16 @@ bool isIntegerToken(const char* token) {
   return true;
 }
 
-// The atom of a string value beginning at `text` (atom 0 when a quote is left open).
-Atom stringValueAtom(const char* text) {
+// The atom of a string value beginning at `text` (atom 0 when a quote is left open); false
+// when the string cannot be interned.
+bool stringValueAtom(const char* text, Atom& atom) {
+  atom = 0;
   while (*text == ' ' || *text == '\t') ++text;
   char value[bdfLineSize];
   int length = 0;
   if (*text == '"') {
     for (++text;; ++text) {
-      if (*text == '\0') return 0;
+      if (*text == '\0') return true;
       if (*text == '"' && text[1] != '"') break;
       if (*text == '"') ++text;  // a doubled quote stands for one
       if (length < bdfLineSize - 1) value[length++] = *text;
@@ -46,7 +48,8 @@ Atom stringValueAtom(const char* text) {
       if (length < bdfLineSize - 1) value[length++] = *text;
     }
   }
-  return atomMake(value, length, 1);
+  atom = atomMake(value, length, 1);
+  return atom != 0;
 }
 
 // Parses one property line; false (with detail 2859 when the name gives no atom) on failure.
@@ -70,8 +73,11 @@ bool parseProperty(const char* line, ParsedProperty& property) {
   }
   property.name = atomMake(name, static_cast<int>(nameLength), 1);
   if (property.name == 0) return bdfFail(detailBdfPropertyName);
-  property.value = property.isString ? static_cast<int32_t>(stringValueAtom(start + nameLength + 1))
-                                     : static_cast<int32_t>(number);
+  property.value = static_cast<int32_t>(number);
+  if (!property.isString) return true;
+  Atom value = 0;
+  if (!stringValueAtom(start + nameLength + 1, value)) return false;
+  property.value = static_cast<int32_t>(value);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // BDF reader: lines, the header, the whole read and the release of a read font.
 #include "glyphdesk/compiler/bdf_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "glyphdesk/compiler/bdf_scan.h"
@@ -10,10 +12,64 @@ namespace {
 constexpr int lineFeed = 10;
 constexpr int carriageReturn = 13;
 
-// Reads one raw line into `buffer`; false at the end of the input.
-bool readRawLine(FontSource& source, char* buffer, int size, int& length) {
+constexpr uint64_t everyByte = 0x0101010101010101;
+
+// A high bit in every byte of `word` that equals `byte` (exact up to the first such byte).
+uint64_t bytesEqual(uint64_t word, uint8_t byte) {
+  uint64_t x = word ^ (everyByte * byte);
+  return (x - everyByte) & ~x & (everyByte << 7);
+}
+
+// Copies the leading bytes of `at` (at most `count`) that are neither a line feed nor a
+// carriage return to `out`, eight at a time while there is room; answers how many.
+size_t copyRun(const uint8_t* at, size_t count, char* out) {
+  size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; run + 8 <= count; run += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, at + run, 8);
+      std::memcpy(out + run, &word, 8);
+      uint64_t breaks = bytesEqual(word, lineFeed) | bytesEqual(word, carriageReturn);
+      if (breaks != 0) return run + static_cast<size_t>(std::countr_zero(breaks)) / 8;
+    }
+  }
+  for (; run < count && at[run] != lineFeed && at[run] != carriageReturn; ++run) {
+    out[run] = static_cast<char>(at[run]);
+  }
+  return run;
+}
+
+// Takes what the buffered bytes give of the current line into `buffer` (room for `room`
+// bytes): true when the line ended, false when it goes on (the buffered bytes are used up, or
+// a carriage return was dropped). The source is updated once, as the line's bytes may alias it.
+bool takeBuffered(FontSource& source, char* buffer, size_t room, size_t& length) {
+  const uint8_t* at = source.cursor;
+  auto available = static_cast<size_t>(source.left);
+  size_t run = copyRun(at, std::min(available, room - length), buffer + length);
+  length += run;
+  if (run == available) {
+    source.cursor = at + run;
+    source.left = 0;
+    return false;
+  }
+  uint8_t stop = at[run];
+  source.cursor = at + run + 1;
+  source.left = static_cast<int32_t>(available - run - 1);
+  if (stop == carriageReturn) return false;
+  if (stop == lineFeed) ++readerDiagnostics().line;
+  return true;  // a line feed, or a long line whose byte beyond the room is dropped
+}
+
+// Reads one raw line into `buffer`; false at the end of the input. Buffered bytes are taken a
+// run at a time; the byte a refill answers is taken on its own.
+bool readRawLine(FontSource& source, char* buffer, int size, size_t& length) {
+  auto room = static_cast<size_t>(size - 1);
   length = 0;
   for (;;) {
+    if (source.left > 0) {
+      if (takeBuffered(source, buffer, room, length)) break;
+      continue;
+    }
     int byte = fontSourceGet(source);
     if (byte < 0) return false;
     if (byte == carriageReturn) continue;
@@ -21,7 +77,7 @@ bool readRawLine(FontSource& source, char* buffer, int size, int& length) {
       ++readerDiagnostics().line;
       break;
     }
-    if (length == size - 1) break;  // a long line: the rest becomes the next line
+    if (length == room) break;  // a long line: the rest becomes the next line
     buffer[length++] = static_cast<char>(byte);
   }
   buffer[length] = '\0';
@@ -99,16 +155,32 @@ bool validFormat(const GlyphFormat& format) {
   return pad && unit && orders && format.scanUnit <= format.glyphPad;
 }
 
+// The details a glyph leaves while the read goes on; they say nothing about a later rejection.
+bool isNonFatalDetail(int detail) {
+  return detail == detailBdfEncodingTooLarge || detail == detailBdfNoEndChar ||
+         detail == detailBdfSkippedNoEndChar;
+}
+
+bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
+  BdfState state{};
+  return bdfReadHeader(source, state) && bdfReadProperties(source, record, state) &&
+         bdfReadCharacters(source, record, state, format) && bdfCompleteFont(record, state, format);
+}
+
 }  // namespace
 
-char* bdfGetLine(FontSource& source, char* buffer, int size) {
-  if (size < 1) return nullptr;
+int bdfNextLine(FontSource& source, char* buffer, int size) {
+  if (size < 1) return -1;
   for (;;) {
-    int length = 0;
-    if (!readRawLine(source, buffer, size, length)) return nullptr;
+    size_t length = 0;
+    if (!readRawLine(source, buffer, size, length)) return -1;
     if (length == 0 || bdfIsPrefix(buffer, "COMMENT")) continue;
-    return buffer;
+    return static_cast<int>(length);
   }
+}
+
+char* bdfGetLine(FontSource& source, char* buffer, int size) {
+  return bdfNextLine(source, buffer, size) < 0 ? nullptr : buffer;
 }
 
 bool bdfReadHeader(FontSource& source, BdfState& state) {
@@ -122,13 +194,11 @@ bool bdfReadHeader(FontSource& source, BdfState& state) {
 
 ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
   record.origin = FontOrigin::bdf;
-  if (!validFormat(format)) return resultFailed;
-  BdfState state{};
-  if (!bdfReadHeader(source, state) || !bdfReadProperties(source, record, state) ||
-      !bdfReadCharacters(source, record, state, format)) {
-    return resultFailed;
-  }
-  return bdfCompleteFont(record, state, format) ? resultSuccess : resultFailed;
+  if (validFormat(format) && readAndComplete(record, source, format)) return resultSuccess;
+  // A rejection without a detail of its own must not be reported as an earlier glyph's detail.
+  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  if (isNonFatalDetail(diagnostics.detail)) diagnostics.detail = detailNone;
+  return resultFailed;
 }
 
 void bdfFontRelease(FontRecordPtr record) {

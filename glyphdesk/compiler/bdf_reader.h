@@ -36,7 +36,8 @@ struct BdfState {
   char line[bdfLineSize] = {};
 };
 
-// Reads a whole font into a zero-filled record: 85, or 80 with the reader diagnostics left.
+// Reads a whole font into a zero-filled record: 85, or 80 with the reader diagnostics left (a
+// detail that a glyph left without stopping the read is dropped by a rejection without one).
 // Whatever was allocated stays with the record for bdfFontRelease.
 ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format);
 // STARTFONT, FONT, SIZE and FONTBOUNDINGBOX.

@@ -7,50 +7,6 @@
 
 #include "glyphdesk/compiler/result_codes.h"
 
-namespace {
-
-constexpr int64_t saturation = int64_t{1} << 62;
-
-bool isSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-}  // namespace
-
-bool bdfIsPrefix(const char* line, const char* keyword) {
-  return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
-}
-
-void BdfScanner::skipSpace() {
-  while (isSpace(*at)) ++at;
-}
-
-bool BdfScanner::literal(const char* text) {
-  size_t length = std::strlen(text);
-  if (std::strncmp(at, text, length) != 0) return false;
-  at += length;
-  return true;
-}
-
-bool BdfScanner::integer(int64_t& value) {
-  skipSpace();
-  const char* p = at;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  if (!isDigit(*p)) return false;
-  int64_t magnitude = 0;
-  for (; isDigit(*p); ++p) {
-    if (magnitude < saturation) magnitude = magnitude * 10 + (*p - '0');
-  }
-  if (magnitude > saturation) magnitude = saturation;
-  value = negative ? -magnitude : magnitude;
-  at = p;
-  return true;
-}
-
 bool BdfScanner::real(float& value) {
   skipSpace();
   const char* p = at;
@@ -67,7 +23,7 @@ bool BdfScanner::real(float& value) {
 size_t BdfScanner::token(char* out, size_t capacity) {
   skipSpace();
   size_t length = 0;
-  while (at[length] != '\0' && !isSpace(at[length])) ++length;
+  while (at[length] != '\0' && !bdfIsSpace(at[length])) ++length;
   if (capacity > 0) {
     size_t stored = length < capacity - 1 ? length : capacity - 1;
     std::memcpy(out, at, stored);
@@ -85,12 +41,18 @@ int bdfScanIntegers(const char* line, const char* keyword, int64_t* values, int 
   return read;
 }
 
-int bdfHexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+constexpr std::array<uint8_t, 256> hexValueTable() {
+  std::array<uint8_t, 256> values{};
+  for (uint8_t& value : values) value = 0xFF;
+  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<uint8_t>(digit);
+  for (int digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<uint8_t>(10 + digit);
+    values['a' + digit] = static_cast<uint8_t>(10 + digit);
+  }
+  return values;
 }
+
+const std::array<uint8_t, 256> bdfHexValues = hexValueTable();
 
 bool bdfFail(int detail) {
   readerDiagnostics().detail = detail;

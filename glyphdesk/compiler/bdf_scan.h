@@ -1,25 +1,67 @@
 // Bounded scanners over one BDF line, and the helpers the BDF reader's files share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "glyphdesk/compiler/font_model.h"
+#include "glyphdesk/compiler/font_source.h"
 
 // True when `line` begins with the characters of `keyword`.
-bool bdfIsPrefix(const char* line, const char* keyword);
+inline bool bdfIsPrefix(const char* line, const char* keyword) {
+  for (; *keyword != '\0'; ++line, ++keyword) {
+    if (*line != *keyword) return false;  // the line's terminator never matches
+  }
+  return true;
+}
+
+// The next line as bdfGetLine reads it into `buffer`: its length, or -1 at the end of the input.
+int bdfNextLine(FontSource& source, char* buffer, int size);
+
+// White space as the C library counts it, and decimal digits.
+inline bool bdfIsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+inline bool bdfIsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A position in a terminated line; every scan stops at the terminator.
 struct BdfScanner {
   const char* at;
 
   // Skips what the C library counts as white space.
-  void skipSpace();
+  void skipSpace() {
+    while (bdfIsSpace(*at)) ++at;
+  }
   // Consumes `text` exactly; false (nothing consumed) otherwise.
-  bool literal(const char* text);
+  bool literal(const char* text) {
+    size_t length = 0;
+    for (; text[length] != '\0'; ++length) {
+      if (at[length] != text[length]) return false;
+    }
+    at += length;
+    return true;
+  }
   // Skips white space and reads a decimal integer with an optional sign; magnitudes beyond
   // 2^62 saturate, so that no range check can be fooled by wrapping.
-  bool integer(int64_t& value);
+  bool integer(int64_t& value) {
+    constexpr int64_t saturation = int64_t{1} << 62;
+    skipSpace();
+    const char* p = at;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (!bdfIsDigit(*p)) return false;
+    int64_t magnitude = 0;
+    for (; bdfIsDigit(*p); ++p) {
+      if (magnitude < saturation) magnitude = magnitude * 10 + (*p - '0');
+    }
+    if (magnitude > saturation) magnitude = saturation;
+    value = negative ? -magnitude : magnitude;
+    at = p;
+    return true;
+  }
   // Skips white space and reads a finite decimal number.
   bool real(float& value);
   // Skips white space and reads a run of non-space characters: its full length (0 when there
@@ -36,8 +78,8 @@ inline bool bdfFits16(int64_t value) {
   return value >= INT16_MIN && value <= INT16_MAX;
 }
 
-// The value of a hexadecimal digit, or -1.
-int bdfHexDigit(char c);
+// The value of each hexadecimal digit by its character; 0xFF for every other character.
+extern const std::array<uint8_t, 256> bdfHexValues;
 
 // Leaves `detail` for the compile driver and answers false.
 bool bdfFail(int detail);

@@ -57,7 +57,9 @@ RowProperties rowProperties(const SnfFont& font) {
   return props;
 }
 
-int stripsOf(int width) { return width <= 0 ? 0 : ((width + 7) / 8 + 1) & ~1; }
+int stripsOf(int width) {
+  return width <= 0 ? 0 : ((width + 7) / 8 + 1) & ~1;
+}
 
 bool isZeroRecord(const SnfCharInfo& ci) {
   return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
@@ -139,8 +141,7 @@ std::string faceName(const char* baseName, int row) {
   return std::string(baseName) + "_" + std::to_string(row);
 }
 
-FntHeader baseHeader(const SnfFont& font, const RowLayout& layout, size_t faceLength,
-                     bool wide) {
+FntHeader baseHeader(const SnfFont& font, const RowLayout& layout, size_t faceLength, bool wide) {
   const SnfHeader& h = font.header;
   RowProperties props = rowProperties(font);
   bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;

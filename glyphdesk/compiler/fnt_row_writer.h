@@ -10,47 +10,47 @@
 #include "glyphdesk/compiler/snf_font.h"
 
 struct FntHeader {
-  LE16 dfVersion;             // 0: 0x0200 or 0x0300
-  LE32 dfSize;                // 2
-  uint8_t dfCopyright[60];    // 6
-  LE16 dfType;                // 66
-  LE16 dfPoints;              // 68
-  LE16 dfVertRes;             // 70
-  LE16 dfHorizRes;            // 72
-  LE16 dfAscent;              // 74
-  LE16 dfInternalLeading;     // 76
-  LE16 dfExternalLeading;     // 78
-  uint8_t dfItalic;           // 80
-  uint8_t dfUnderline;        // 81
-  uint8_t dfStrikeOut;        // 82
-  LE16 dfWeight;              // 83
-  uint8_t dfCharSet;          // 85
-  LE16 dfPixWidth;            // 86
-  LE16 dfPixHeight;           // 88
-  uint8_t dfPitchAndFamily;   // 90
-  LE16 dfAvgWidth;            // 91
-  LE16 dfMaxWidth;            // 93
-  uint8_t dfFirstChar;        // 95
-  uint8_t dfLastChar;         // 96
-  uint8_t dfDefaultChar;      // 97
-  uint8_t dfBreakChar;        // 98
-  LE16 dfWidthBytes;          // 99
-  LE32 dfDevice;              // 101
-  LE32 dfFace;                // 105
-  LE32 dfBitsPointer;         // 109
-  LE32 dfBitsOffset;          // 113
-  uint8_t dfReserved;         // 117
+  LE16 dfVersion;            // 0: 0x0200 or 0x0300
+  LE32 dfSize;               // 2
+  uint8_t dfCopyright[60];   // 6
+  LE16 dfType;               // 66
+  LE16 dfPoints;             // 68
+  LE16 dfVertRes;            // 70
+  LE16 dfHorizRes;           // 72
+  LE16 dfAscent;             // 74
+  LE16 dfInternalLeading;    // 76
+  LE16 dfExternalLeading;    // 78
+  uint8_t dfItalic;          // 80
+  uint8_t dfUnderline;       // 81
+  uint8_t dfStrikeOut;       // 82
+  LE16 dfWeight;             // 83
+  uint8_t dfCharSet;         // 85
+  LE16 dfPixWidth;           // 86
+  LE16 dfPixHeight;          // 88
+  uint8_t dfPitchAndFamily;  // 90
+  LE16 dfAvgWidth;           // 91
+  LE16 dfMaxWidth;           // 93
+  uint8_t dfFirstChar;       // 95
+  uint8_t dfLastChar;        // 96
+  uint8_t dfDefaultChar;     // 97
+  uint8_t dfBreakChar;       // 98
+  LE16 dfWidthBytes;         // 99
+  LE32 dfDevice;             // 101
+  LE32 dfFace;               // 105
+  LE32 dfBitsPointer;        // 109
+  LE32 dfBitsOffset;         // 113
+  uint8_t dfReserved;        // 117
 };
 static_assert(sizeof(FntHeader) == 118);
 
 struct FntHeader30 {
-  FntHeader base;             // 0
-  LE32 dfFlags;               // 118: 1 fixed pitch, 2 proportional
-  LE16 dfAspace;              // 122
-  LE16 dfBspace;              // 124
-  LE16 dfCspace;              // 126
-  LE32 dfColorPointer;        // 128
-  uint8_t dfReserved1[16];    // 132
+  FntHeader base;           // 0
+  LE32 dfFlags;             // 118: 1 fixed pitch, 2 proportional
+  LE16 dfAspace;            // 122
+  LE16 dfBspace;            // 124
+  LE16 dfCspace;            // 126
+  LE32 dfColorPointer;      // 128
+  uint8_t dfReserved1[16];  // 132
 };
 static_assert(sizeof(FntHeader30) == 148);
 

@@ -42,8 +42,8 @@ struct Build {
 
 // The one range check: `value` must not exceed `limit`, else the build fails with `code` and
 // remembers the field.
-bool fits(Build& build, uint64_t value, uint64_t limit, const char* field,
-          ResultCode code, ResultCode& result) {
+bool fits(Build& build, uint64_t value, uint64_t limit, const char* field, ResultCode code,
+          ResultCode& result) {
   if (value <= limit) return true;
   if (build.failedField == nullptr) build.failedField = field;
   result = code;
@@ -72,7 +72,8 @@ void writeNames(Build& build, ByteWriter& image) {
 
 size_t fontDirSize(const Build& build) {
   size_t size = 2;
-  for (int k = 0; k < build.rows; ++k) size += 2 + fonFontDirHeaderBytes + 1 + faceName(build, k).size() + 1;
+  for (int k = 0; k < build.rows; ++k)
+    size += 2 + fonFontDirHeaderBytes + 1 + faceName(build, k).size() + 1;
   return size;
 }
 
@@ -189,21 +190,21 @@ void resourceEntry(ByteWriter& table, const Span& span, uint16_t flags, uint16_t
 bool patchResourceTable(const Build& build, ByteWriter& image) {
   const auto r = static_cast<uint16_t>(build.rows);
   ByteWriter table;
-  table.u16(fonAlignmentShift);                                    // 0
-  typeInfo(table, typeFontDir, 1);                                 // 2
+  table.u16(fonAlignmentShift);                                                           // 0
+  typeInfo(table, typeFontDir, 1);                                                        // 2
   resourceEntry(table, build.fontDir, flagsFontDir, static_cast<uint16_t>(12 * r + 58));  // 10
-  typeInfo(table, typeFont, r);                                    // 22
-  for (uint16_t k = 0; k < r; ++k) {                               // 30
+  typeInfo(table, typeFont, r);                                                           // 22
+  for (uint16_t k = 0; k < r; ++k) {                                                      // 30
     resourceEntry(table, build.fontSpans[k], flagsFont, static_cast<uint16_t>(0x8001 + k));
   }
-  typeInfo(table, static_cast<uint16_t>(12 * r + 66), 1);          // 30 + 12R
-  resourceEntry(table, build.snf, flagsSnf, 0x8001);               // 38 + 12R
-  table.zeros(8);                                                  // 50 + 12R
-  table.u8(7);                                                     // 58 + 12R
+  typeInfo(table, static_cast<uint16_t>(12 * r + 66), 1);  // 30 + 12R
+  resourceEntry(table, build.snf, flagsSnf, 0x8001);       // 38 + 12R
+  table.zeros(8);                                          // 50 + 12R
+  table.u8(7);                                             // 58 + 12R
   table.bytes("FONTDIR", 7);
-  table.u8(3);                                                     // 66 + 12R
+  table.u8(3);  // 66 + 12R
   table.bytes("SNF", 3);
-  table.u8(0);                                                     // 70 + 12R
+  table.u8(0);  // 70 + 12R
   if (!table.ok() || table.position() != build.tableSize) return false;
   image.patch(fonResourceTablePosition, table.data(), table.position());
   return image.ok();
@@ -269,8 +270,8 @@ ResultCode buildImage(Build& build, SnfFont& font, ByteWriter& image) {
   result = writeRows(build, image);
   if (result == resultSuccess) result = writeSnf(build, font, image);
   if (result != resultSuccess) return result;
-  bool patched = patchFontDir(build, image) && patchResourceTable(build, image) &&
-                 patchHeaders(build, image);
+  bool patched =
+      patchFontDir(build, image) && patchResourceTable(build, image) && patchHeaders(build, image);
   return patched ? resultSuccess : resultFailed;
 }
 

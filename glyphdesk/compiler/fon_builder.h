@@ -32,40 +32,40 @@ struct DosHeader {
 static_assert(sizeof(DosHeader) == 64);
 
 struct NeHeader {
-  uint8_t signature[2];          // 0: "NE"
-  uint8_t linkerVersion;         // 2: 5
-  uint8_t linkerRevision;        // 3: 1
-  LE16 entryTableOffset;         // 4: from the NE header
-  LE16 entryTableLength;         // 6: 2
-  LE32 checksum;                 // 8: 0
-  LE16 moduleFlags;              // 12: 0x8000, a library
-  LE16 autoDataSegment;          // 14
-  LE16 heapSize;                 // 16
-  LE16 stackSize;                // 18
-  LE32 initialCsIp;              // 20
-  LE32 initialSsSp;              // 24
-  LE16 segmentCount;             // 28
-  LE16 moduleReferenceCount;     // 30
-  LE16 nonresidentNamesLength;   // 32
-  LE16 segmentTableOffset;       // 34: 0x40
-  LE16 resourceTableOffset;      // 36: 0x40
-  LE16 residentNamesOffset;      // 38
-  LE16 moduleReferenceOffset;    // 40: = entry table offset
-  LE16 importedNamesOffset;      // 42: = entry table offset
-  LE32 nonresidentNamesPosition; // 44: from the file start
-  LE16 movableEntryCount;        // 48
-  LE16 alignmentShift;           // 50: 4
-  LE16 resourceSegmentCount;     // 52: 3
-  uint8_t targetSystem;          // 54: 2, Windows
-  uint8_t reserved[7];           // 55
-  uint8_t expectedVersion[2];    // 62: 3, 0
+  uint8_t signature[2];           // 0: "NE"
+  uint8_t linkerVersion;          // 2: 5
+  uint8_t linkerRevision;         // 3: 1
+  LE16 entryTableOffset;          // 4: from the NE header
+  LE16 entryTableLength;          // 6: 2
+  LE32 checksum;                  // 8: 0
+  LE16 moduleFlags;               // 12: 0x8000, a library
+  LE16 autoDataSegment;           // 14
+  LE16 heapSize;                  // 16
+  LE16 stackSize;                 // 18
+  LE32 initialCsIp;               // 20
+  LE32 initialSsSp;               // 24
+  LE16 segmentCount;              // 28
+  LE16 moduleReferenceCount;      // 30
+  LE16 nonresidentNamesLength;    // 32
+  LE16 segmentTableOffset;        // 34: 0x40
+  LE16 resourceTableOffset;       // 36: 0x40
+  LE16 residentNamesOffset;       // 38
+  LE16 moduleReferenceOffset;     // 40: = entry table offset
+  LE16 importedNamesOffset;       // 42: = entry table offset
+  LE32 nonresidentNamesPosition;  // 44: from the file start
+  LE16 movableEntryCount;         // 48
+  LE16 alignmentShift;            // 50: 4
+  LE16 resourceSegmentCount;      // 52: 3
+  uint8_t targetSystem;           // 54: 2, Windows
+  uint8_t reserved[7];            // 55
+  uint8_t expectedVersion[2];     // 62: 3, 0
 };
 static_assert(sizeof(NeHeader) == 64);
 
 struct ResourceTypeInfo {
-  LE16 type;       // 0: 0x8000 | id, or the position of its name in the resource table
-  LE16 count;      // 2
-  LE32 reserved;   // 4
+  LE16 type;      // 0: 0x8000 | id, or the position of its name in the resource table
+  LE16 count;     // 2
+  LE32 reserved;  // 4
 };
 static_assert(sizeof(ResourceTypeInfo) == 8);
 

@@ -140,8 +140,10 @@ FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec) {
 
 FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend) {
   if (!backend) return nullptr;
-  auto source = memNew<FontSource>();
-  if (!source) return nullptr;
+  // Default-initialised: the buffer is filled before it is read.
+  void* block = memAlloc(sizeof(FontSource));
+  if (block == nullptr) return nullptr;
+  FontSourcePtr source(new (block) FontSource);
   source->cursor = source->buffer;
   source->underlying = std::move(backend);
   return source;

@@ -203,7 +203,9 @@ ResultCode snfFontBuild(FontRecord& record, SnfFont& font) {
   return result;
 }
 
-void snfFontRelease(SnfFont& font) { font = SnfFont{}; }
+void snfFontRelease(SnfFont& font) {
+  font = SnfFont{};
+}
 
 const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
   rowBytes = 0;

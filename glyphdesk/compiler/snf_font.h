@@ -26,9 +26,12 @@ inline constexpr uint32_t snfExistsBit = 1u << 24;
 inline uint32_t snfByteOffset(const SnfCharInfo& ci) {
   return ci.offsetAndExists.get() & snfByteOffsetMask;
 }
-inline bool snfExists(const SnfCharInfo& ci) { return (ci.offsetAndExists.get() & snfExistsBit) != 0; }
+inline bool snfExists(const SnfCharInfo& ci) {
+  return (ci.offsetAndExists.get() & snfExistsBit) != 0;
+}
 inline void snfSetByteOffset(SnfCharInfo& ci, uint32_t offset) {
-  ci.offsetAndExists = (ci.offsetAndExists.get() & ~snfByteOffsetMask) | (offset & snfByteOffsetMask);
+  ci.offsetAndExists =
+      (ci.offsetAndExists.get() & ~snfByteOffsetMask) | (offset & snfByteOffsetMask);
 }
 inline void snfSetExists(SnfCharInfo& ci, bool exists) {
   uint32_t word = ci.offsetAndExists.get() & ~snfExistsBit;
@@ -42,27 +45,27 @@ inline constexpr uint32_t snfFlagInkInside = 1u << 2;
 inline constexpr uint32_t snfFlagInkMetrics = 1u << 3;
 
 struct SnfHeader {
-  LE16 version1;         // 0: 4, set when written
-  LE16 allExist;         // 2
-  LE16 drawDirection;    // 4
-  LE16 noOverlap;        // 6
-  LE16 constantMetrics;  // 8
-  LE16 terminalFont;     // 10
-  LE32 flags;            // 12: snfFlag* bits
-  LE16 firstCol;         // 16
-  LE16 lastCol;          // 18
-  LE16 firstRow;         // 20
-  LE16 lastRow;          // 22
-  LE16 nProps;           // 24
-  LE16 lenStrings;       // 26: set when written
-  LE16 chDefault;        // 28
-  LES16 fontDescent;     // 30
-  LES16 fontAscent;      // 32
+  LE16 version1;          // 0: 4, set when written
+  LE16 allExist;          // 2
+  LE16 drawDirection;     // 4
+  LE16 noOverlap;         // 6
+  LE16 constantMetrics;   // 8
+  LE16 terminalFont;      // 10
+  LE32 flags;             // 12: snfFlag* bits
+  LE16 firstCol;          // 16
+  LE16 lastCol;           // 18
+  LE16 firstRow;          // 20
+  LE16 lastRow;           // 22
+  LE16 nProps;            // 24
+  LE16 lenStrings;        // 26: set when written
+  LE16 chDefault;         // 28
+  LES16 fontDescent;      // 30
+  LES16 fontAscent;       // 32
   SnfCharInfo minbounds;  // 34
   SnfCharInfo maxbounds;  // 50: byteOffset holds the total bitmap size
-  LE16 pixDepth;         // 66: 1
-  LE16 glyphSets;        // 68: 1
-  LE16 version2;         // 70: 4, set when written
+  LE16 pixDepth;          // 66: 1
+  LE16 glyphSets;         // 68: 1
+  LE16 version2;          // 70: 4, set when written
 };
 static_assert(sizeof(SnfHeader) == 72);
 
@@ -79,7 +82,7 @@ struct SnfFont {
   size_t charCount = 0;
   const uint8_t* bitmaps = nullptr;  // the record's block or `cellBitmaps`
   size_t bitmapsSize = 0;
-  MemArray<uint8_t> cellBitmaps;        // the block of a cell-padded font
+  MemArray<uint8_t> cellBitmaps;       // the block of a cell-padded font
   MemArray<const uint8_t*> glyphBits;  // per code: its bitmap in `bitmaps`, null for none
   MemArray<SnfProperty> properties;
   size_t propertyCount = 0;  // the record's full count (the header's nProps keeps 16 bits)

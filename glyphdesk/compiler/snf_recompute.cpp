@@ -13,8 +13,8 @@ bool fiveZero(const SnfCharInfo& ci) {
 
 bool sameSix(const SnfCharInfo& a, const SnfCharInfo& b) {
   return a.leftSideBearing == b.leftSideBearing && a.rightSideBearing == b.rightSideBearing &&
-         a.characterWidth == b.characterWidth && a.ascent == b.ascent &&
-         a.descent == b.descent && a.attributes == b.attributes;
+         a.characterWidth == b.characterWidth && a.ascent == b.ascent && a.descent == b.descent &&
+         a.attributes == b.attributes;
 }
 
 void copyFive(SnfCharInfo& to, const SnfCharInfo& from) {
@@ -194,9 +194,8 @@ void snfRecomputeBdf(SnfFont& font) {
   if (wantsCellPadding(h)) padToCells(font);
   bool constant = sameSix(h.minbounds, h.maxbounds);
   const SnfCharInfo& mx = h.maxbounds;
-  bool terminal = constant && mx.leftSideBearing == 0 &&
-                  mx.rightSideBearing == mx.characterWidth && mx.ascent == h.fontAscent &&
-                  mx.descent == h.fontDescent;
+  bool terminal = constant && mx.leftSideBearing == 0 && mx.rightSideBearing == mx.characterWidth &&
+                  mx.ascent == h.fontAscent && mx.descent == h.fontDescent;
   h.constantMetrics = constant ? 1 : 0;
   h.terminalFont = terminal ? 1 : 0;
   buildInkTable(font);

@@ -14,7 +14,9 @@ namespace {
 class Reader {
  public:
   explicit Reader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool has(size_t at, size_t count) const { return at <= bytes_.size() && bytes_.size() - at >= count; }
+  bool has(size_t at, size_t count) const {
+    return at <= bytes_.size() && bytes_.size() - at >= count;
+  }
   unsigned u8(size_t at) const { return has(at, 1) ? bytes_[at] : 0; }
   unsigned u16(size_t at) const { return u8(at) | u8(at + 1) << 8; }
   uint32_t u32(size_t at) const { return u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16; }
@@ -40,11 +42,13 @@ void field(std::ostringstream& out, const char* section, size_t offset, const ch
 }
 
 void dumpFields(std::ostringstream& out, const Reader& r, size_t base, const char* section,
-                const std::vector<std::pair<const char*, int>>& fields) {
-  size_t offset = 0;
+                const std::vector<std::pair<const char*, int>>& fields, size_t label = 0) {
+  size_t offset = label;
+  base -= label;
   for (const auto& [name, width] : fields) {
-    long long value = width == 1 ? r.u8(base + offset) : width == 2 ? r.u16(base + offset)
-                                                                     : r.u32(base + offset);
+    long long value = width == 1   ? r.u8(base + offset)
+                      : width == 2 ? r.u16(base + offset)
+                                   : r.u32(base + offset);
     field(out, section, offset, name, value);
     offset += static_cast<size_t>(width);
   }
@@ -55,20 +59,45 @@ void dumpFnt(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t 
   bool wide = r.u16(at) == 0x0300;
   dumpFields(out, r, at, "FNT", {{"dfVersion", 2}, {"dfSize", 4}});
   out << "FNT+6 dfCopyright = \"" << r.cstr(at + 6, 60) << "\"\n";
-  dumpFields(out, r, at + 66, "FNT66",
-             {{"dfType", 2}, {"dfPoints", 2}, {"dfVertRes", 2}, {"dfHorizRes", 2}, {"dfAscent", 2},
-              {"dfInternalLeading", 2}, {"dfExternalLeading", 2}, {"dfItalic", 1},
-              {"dfUnderline", 1}, {"dfStrikeOut", 1}, {"dfWeight", 2}, {"dfCharSet", 1},
-              {"dfPixWidth", 2}, {"dfPixHeight", 2}, {"dfPitchAndFamily", 1}, {"dfAvgWidth", 2},
-              {"dfMaxWidth", 2}, {"dfFirstChar", 1}, {"dfLastChar", 1}, {"dfDefaultChar", 1},
-              {"dfBreakChar", 1}, {"dfWidthBytes", 2}, {"dfDevice", 4}, {"dfFace", 4},
-              {"dfBitsPointer", 4}, {"dfBitsOffset", 4}, {"dfReserved", 1}});
-  if (wide) dumpFields(out, r, at + 118, "FNT118", {{"dfFlags", 4}, {"dfAspace", 2}, {"dfBspace", 2}, {"dfCspace", 2}, {"dfColorPointer", 4}});
+  dumpFields(out, r, at + 66, "FNT", {{"dfType", 2},
+                                      {"dfPoints", 2},
+                                      {"dfVertRes", 2},
+                                      {"dfHorizRes", 2},
+                                      {"dfAscent", 2},
+                                      {"dfInternalLeading", 2},
+                                      {"dfExternalLeading", 2},
+                                      {"dfItalic", 1},
+                                      {"dfUnderline", 1},
+                                      {"dfStrikeOut", 1},
+                                      {"dfWeight", 2},
+                                      {"dfCharSet", 1},
+                                      {"dfPixWidth", 2},
+                                      {"dfPixHeight", 2},
+                                      {"dfPitchAndFamily", 1},
+                                      {"dfAvgWidth", 2},
+                                      {"dfMaxWidth", 2},
+                                      {"dfFirstChar", 1},
+                                      {"dfLastChar", 1},
+                                      {"dfDefaultChar", 1},
+                                      {"dfBreakChar", 1},
+                                      {"dfWidthBytes", 2},
+                                      {"dfDevice", 4},
+                                      {"dfFace", 4},
+                                      {"dfBitsPointer", 4},
+                                      {"dfBitsOffset", 4},
+                                      {"dfReserved", 1}},
+             66);
+  if (wide)
+    dumpFields(
+        out, r, at + 118, "FNT",
+        {{"dfFlags", 4}, {"dfAspace", 2}, {"dfBspace", 2}, {"dfCspace", 2}, {"dfColorPointer", 4}},
+        118);
   unsigned first = r.u8(at + 95), last = r.u8(at + 96);
   size_t table = at + (wide ? 148 : 118);
   for (unsigned c = first; last >= first && c <= last + 1; ++c) {
     size_t e = table + (c - first) * (wide ? 6 : 4);
-    out << "char " << c << " width " << r.u16(e) << " offset " << (wide ? r.u32(e + 2) : r.u16(e + 2)) << "\n";
+    out << "char " << c << " width " << r.u16(e) << " offset "
+        << (wide ? r.u32(e + 2) : r.u16(e + 2)) << "\n";
   }
   out << "face \"" << r.cstr(at + r.u32(at + 105)) << "\"\n";
   size_t bits = r.u32(at + 113);
@@ -79,27 +108,41 @@ void dumpCharInfo(std::ostringstream& out, const Reader& r, size_t at, const std
   uint32_t word = r.u32(at + 12);
   out << label << " l " << r.s16(at) << " r " << r.s16(at + 2) << " w " << r.s16(at + 4) << " a "
       << r.s16(at + 6) << " d " << r.s16(at + 8) << " attr " << r.u16(at + 10) << " offset "
-      << (word & 0xFFFFFF) << " exists " << ((word >> 24) & 1) << ((word >> 25) ? " BAD" : "") << "\n";
+      << (word & 0xFFFFFF) << " exists " << ((word >> 24) & 1) << ((word >> 25) ? " BAD" : "")
+      << "\n";
 }
 
 void dumpSnf(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t at, size_t length) {
   Reader r(bytes);
   dumpFields(out, r, at, "SNF",
-             {{"version1", 2}, {"allExist", 2}, {"drawDirection", 2}, {"noOverlap", 2},
-              {"constantMetrics", 2}, {"terminalFont", 2}, {"flags", 4}, {"firstCol", 2},
-              {"lastCol", 2}, {"firstRow", 2}, {"lastRow", 2}, {"nProps", 2}, {"lenStrings", 2},
-              {"chDefault", 2}, {"fontDescent", 2}, {"fontAscent", 2}});
+             {{"version1", 2},
+              {"allExist", 2},
+              {"drawDirection", 2},
+              {"noOverlap", 2},
+              {"constantMetrics", 2},
+              {"terminalFont", 2},
+              {"flags", 4},
+              {"firstCol", 2},
+              {"lastCol", 2},
+              {"firstRow", 2},
+              {"lastRow", 2},
+              {"nProps", 2},
+              {"lenStrings", 2},
+              {"chDefault", 2},
+              {"fontDescent", 2},
+              {"fontAscent", 2}});
   dumpCharInfo(out, r, at + 34, "SNF+34 minbounds");
   dumpCharInfo(out, r, at + 50, "SNF+50 maxbounds");
-  dumpFields(out, r, at + 66, "SNF66", {{"pixDepth", 2}, {"glyphSets", 2}, {"version2", 2}});
+  dumpFields(out, r, at + 66, "SNF", {{"pixDepth", 2}, {"glyphSets", 2}, {"version2", 2}}, 66);
   size_t count = (r.u16(at + 18) >= r.u16(at + 16) ? r.u16(at + 18) - r.u16(at + 16) + 1 : 0) *
                  (r.u16(at + 22) >= r.u16(at + 20) ? r.u16(at + 22) - r.u16(at + 20) + 1 : 0);
   size_t p = at + 72;
-  for (size_t i = 0; i < count && r.has(p, 16); ++i, p += 16) dumpCharInfo(out, r, p, "record " + std::to_string(i));
+  for (size_t i = 0; i < count && r.has(p, 16); ++i, p += 16)
+    dumpCharInfo(out, r, p, "record " + std::to_string(i));
   size_t props = r.u16(at + 24), pool = p + props * 10;
   for (size_t i = 0; i < props && r.has(p, 10); ++i, p += 10) {
-    out << "property " << i << " name " << r.u32(p) << " \"" << r.cstr(pool + r.u32(p)) << "\" value "
-        << static_cast<int32_t>(r.u32(p + 4)) << " indirect " << r.u16(p + 8);
+    out << "property " << i << " name " << r.u32(p) << " \"" << r.cstr(pool + r.u32(p))
+        << "\" value " << static_cast<int32_t>(r.u32(p + 4)) << " indirect " << r.u16(p + 8);
     if (r.u16(p + 8) == 1) out << " \"" << r.cstr(pool + r.u32(p + 4)) << "\"";
     out << "\n";
   }
@@ -108,7 +151,8 @@ void dumpSnf(std::ostringstream& out, const std::vector<uint8_t>& bytes, size_t 
   if ((r.u32(at + 12) & 8) != 0) {
     dumpCharInfo(out, r, ink, "inkMin");
     dumpCharInfo(out, r, ink + 16, "inkMax");
-    for (size_t i = 0; i < count; ++i) dumpCharInfo(out, r, ink + 32 + 16 * i, "ink " + std::to_string(i));
+    for (size_t i = 0; i < count; ++i)
+      dumpCharInfo(out, r, ink + 32 + 16 * i, "ink " + std::to_string(i));
     ink += 32 + 16 * count;
   }
   if (ink < at + length) out << "padding\n" << hexDump(bytes, ink, at + length - ink);
@@ -121,14 +165,18 @@ void dumpResources(std::ostringstream& out, const std::vector<uint8_t>& bytes, s
   size_t t = table + 2;
   while (r.has(t, 8) && r.u16(t) != 0) {
     unsigned type = r.u16(t), count = r.u16(t + 2);
-    std::string typeName = type & 0x8000 ? std::to_string(type & 0x7FFF) : "\"" + r.pascal(table + type) + "\"";
+    std::string typeName =
+        type & 0x8000 ? std::to_string(type & 0x7FFF) : "\"" + r.pascal(table + type) + "\"";
     out << "type " << typeName << " count " << count << "\n";
     for (unsigned i = 0; i < count && r.has(t + 8 + 12 * i, 12); ++i) {
       size_t e = t + 8 + 12 * i;
-      size_t start = static_cast<size_t>(r.u16(e)) << shift, length = static_cast<size_t>(r.u16(e + 2)) << shift;
+      size_t start = static_cast<size_t>(r.u16(e)) << shift,
+             length = static_cast<size_t>(r.u16(e + 2)) << shift;
       unsigned id = r.u16(e + 6);
-      out << "  entry offset " << start << " length " << length << " flags " << r.u16(e + 4) << " id "
-          << (id & 0x8000 ? std::to_string(id & 0x7FFF) : "\"" + r.pascal(table + id) + "\"") << "\n";
+      out << "  entry offset " << start << " length " << length << " flags " << r.u16(e + 4)
+          << " id "
+          << (id & 0x8000 ? std::to_string(id & 0x7FFF) : "\"" + r.pascal(table + id) + "\"")
+          << "\n";
       if (!r.has(start, length)) {
         out << "  OUTSIDE THE FILE\n";
       } else if (type == 0x8008) {
@@ -164,19 +212,31 @@ std::string fonDump(const std::vector<uint8_t>& bytes) {
   Reader r(bytes);
   out << "size " << bytes.size() << "\n";
   dumpFields(out, r, 0, "DOS",
-             {{"magic", 2}, {"lastPageBytes", 2}, {"pages", 2}, {"relocations", 2},
-              {"headerParagraphs", 2}, {"minAlloc", 2}, {"maxAlloc", 2}, {"ss", 2}, {"sp", 2},
-              {"checksum", 2}, {"ip", 2}, {"cs", 2}, {"relocationOffset", 2}});
+             {{"magic", 2},
+              {"lastPageBytes", 2},
+              {"pages", 2},
+              {"relocations", 2},
+              {"headerParagraphs", 2},
+              {"minAlloc", 2},
+              {"maxAlloc", 2},
+              {"ss", 2},
+              {"sp", 2},
+              {"checksum", 2},
+              {"ip", 2},
+              {"cs", 2},
+              {"relocationOffset", 2}});
   field(out, "DOS", 60, "neOffset", r.u32(60));
   size_t ne = r.u32(60);
   dumpFields(out, r, ne, "NE",
-             {{"signature", 2}, {"linkerVersion", 1}, {"linkerRevision", 1}, {"entryTable", 2},
-              {"entryLength", 2}, {"checksum", 4}, {"flags", 2}, {"autoData", 2}, {"heap", 2},
-              {"stack", 2}, {"csip", 4}, {"sssp", 4}, {"segments", 2}, {"moduleRefs", 2},
-              {"nonresidentLength", 2}, {"segmentTable", 2}, {"resourceTable", 2},
-              {"residentNames", 2}, {"moduleRefTable", 2}, {"importedNames", 2},
-              {"nonresidentPosition", 4}, {"movableEntries", 2}, {"alignShift", 2},
-              {"resourceSegments", 2}, {"targetSystem", 1}});
+             {{"signature", 2},      {"linkerVersion", 1}, {"linkerRevision", 1},
+              {"entryTable", 2},     {"entryLength", 2},   {"checksum", 4},
+              {"flags", 2},          {"autoData", 2},      {"heap", 2},
+              {"stack", 2},          {"csip", 4},          {"sssp", 4},
+              {"segments", 2},       {"moduleRefs", 2},    {"nonresidentLength", 2},
+              {"segmentTable", 2},   {"resourceTable", 2}, {"residentNames", 2},
+              {"moduleRefTable", 2}, {"importedNames", 2}, {"nonresidentPosition", 4},
+              {"movableEntries", 2}, {"alignShift", 2},    {"resourceSegments", 2},
+              {"targetSystem", 1}});
   out << "NE+55\n" << hexDump(bytes, ne + 55, 9);
   out << "resident name \"" << r.pascal(ne + r.u16(ne + 38)) << "\"\n";
   out << "nonresident name \"" << r.pascal(r.u32(ne + 44)) << "\"\n";
@@ -217,9 +277,11 @@ std::vector<size_t> fonFontResources(const std::vector<uint8_t>& bytes) {
   std::vector<size_t> result;
   size_t table = r.u32(60) + r.u16(r.u32(60) + 36);
   unsigned shift = r.u16(table);
-  for (size_t t = table + 2; r.has(t, 8) && r.u16(t) != 0; t += 8 + 12 * static_cast<size_t>(r.u16(t + 2))) {
+  for (size_t t = table + 2; r.has(t, 8) && r.u16(t) != 0;
+       t += 8 + 12 * static_cast<size_t>(r.u16(t + 2))) {
     if (r.u16(t) != 0x8008) continue;
-    for (unsigned i = 0; i < r.u16(t + 2); ++i) result.push_back(static_cast<size_t>(r.u16(t + 8 + 12 * i)) << shift);
+    for (unsigned i = 0; i < r.u16(t + 2); ++i)
+      result.push_back(static_cast<size_t>(r.u16(t + 8 + 12 * i)) << shift);
   }
   return result;
 }
@@ -295,7 +357,8 @@ std::vector<unsigned> FreeTypeFile::codes(int face) const {
   std::vector<unsigned> result;
   auto* f = static_cast<FT_Face>(faces_[face]);
   FT_UInt index = 0;
-  for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0; code = FT_Get_Next_Char(f, code, &index)) {
+  for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0;
+       code = FT_Get_Next_Char(f, code, &index)) {
     result.push_back(static_cast<unsigned>(code));
   }
   return result;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Decodes the DOS and NE headers, the resource table, FONTDIR, every FNT row (header fields,

@@ -10,8 +10,7 @@
 
 namespace {
 
-TestGlyph shapedGlyph(int code, int lsb, int rsb, int width, int ascent, int descent,
-                      bool solid) {
+TestGlyph shapedGlyph(int code, int lsb, int rsb, int width, int ascent, int descent, bool solid) {
   TestGlyph g{code, lsb, rsb, width, ascent, descent, {}, 0};
   for (int y = 0; y < ascent + descent; ++y) {
     std::string row;
@@ -29,8 +28,8 @@ bool isBlank(const GlyphMetrics& m) {
 }
 
 GlyphMetrics metricsOf(const TestGlyph& g) {
-  return GlyphMetrics{static_cast<int16_t>(g.lsb),   static_cast<int16_t>(g.rsb),
-                      static_cast<int16_t>(g.width), static_cast<int16_t>(g.ascent),
+  return GlyphMetrics{static_cast<int16_t>(g.lsb),     static_cast<int16_t>(g.rsb),
+                      static_cast<int16_t>(g.width),   static_cast<int16_t>(g.ascent),
                       static_cast<int16_t>(g.descent), g.attributes};
 }
 
@@ -86,7 +85,8 @@ void fillFlags(FontInfo& info, const std::vector<GlyphMetrics>& all) {
   const GlyphMetrics& mn = info.minbounds;
   const GlyphMetrics& mx = info.maxbounds;
   int overlap = INT16_MIN;
-  for (const GlyphMetrics& m : all) overlap = std::max(overlap, m.rightSideBearing - m.characterWidth);
+  for (const GlyphMetrics& m : all)
+    overlap = std::max(overlap, m.rightSideBearing - m.characterWidth);
   info.maxOverlap = static_cast<int16_t>(overlap);
   info.flags.noOverlap = overlap <= mn.leftSideBearing;
   info.flags.constantMetrics = sameSix(mn, mx);
@@ -132,7 +132,8 @@ void fillBitmaps(BitmapFont& bf, const std::vector<TestGlyph>& glyphs) {
     bf.metrics[i].bits = bf.bitmaps.get() + at;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < g.rsb - g.lsb; ++x) {
-        if (g.inked(x, y)) bf.bitmaps[at + y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        if (g.inked(x, y))
+          bf.bitmaps[at + y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }
     at += static_cast<size_t>(rowBytes) * height;
@@ -187,7 +188,8 @@ FontRecordPtr buildFontRecord(const TestFont& font) {
   bf.encoding = memAllocArray<CharInfo*>(columns * encodingRows(info));
   for (size_t i = 0; i < font.glyphs.size(); ++i) {
     int code = font.glyphs[i].code;
-    bf.encoding[((code >> 8) - info.firstRow) * columns + ((code & 255) - info.firstCol)] = &bf.metrics[i];
+    bf.encoding[((code >> 8) - info.firstRow) * columns + ((code & 255) - info.firstCol)] =
+        &bf.metrics[i];
   }
   info.flags.allExist = font.glyphs.size() == columns * encodingRows(info);
   info.inkMinbounds = info.minbounds;
@@ -195,7 +197,8 @@ FontRecordPtr buildFontRecord(const TestFont& font) {
   if (font.pcfInkMetrics) {
     std::vector<GlyphMetrics> inks;
     bf.inkMetrics = memAllocArray<GlyphMetrics>(font.glyphs.size());
-    for (size_t i = 0; i < font.glyphs.size(); ++i) inks.push_back(bf.inkMetrics[i] = tightInk(font.glyphs[i]));
+    for (size_t i = 0; i < font.glyphs.size(); ++i)
+      inks.push_back(bf.inkMetrics[i] = tightInk(font.glyphs[i]));
     bounds(inks, info.inkMinbounds, info.inkMaxbounds);
     info.flags.inkMetrics = 1;
   }
@@ -207,9 +210,13 @@ ExpectedBytes& ExpectedBytes::u8(unsigned value) {
   return *this;
 }
 
-ExpectedBytes& ExpectedBytes::u16(unsigned value) { return u8(value & 0xFF).u8((value >> 8) & 0xFF); }
+ExpectedBytes& ExpectedBytes::u16(unsigned value) {
+  return u8(value & 0xFF).u8((value >> 8) & 0xFF);
+}
 
-ExpectedBytes& ExpectedBytes::u32(uint32_t value) { return u16(value & 0xFFFF).u16(value >> 16); }
+ExpectedBytes& ExpectedBytes::u32(uint32_t value) {
+  return u16(value & 0xFFFF).u16(value >> 16);
+}
 
 ExpectedBytes& ExpectedBytes::text(const std::string& value) {
   bytes.insert(bytes.end(), value.begin(), value.end());
@@ -234,7 +241,9 @@ ExpectedBytes& ExpectedBytes::padTo(size_t alignment) {
 namespace {
 
 // Strips of a character of `width` pixels: its byte count rounded up to even.
-int strips(int width) { return ((width + 7) / 8 + 1) / 2 * 2; }
+int strips(int width) {
+  return ((width + 7) / 8 + 1) / 2 * 2;
+}
 
 }  // namespace
 
@@ -246,47 +255,50 @@ std::vector<uint8_t> expectedFnt(const ExpectedRow& row) {
   for (int w : row.widths) stripTotal += static_cast<size_t>(strips(w));
   const size_t size = bitsOffset + stripTotal * row.pixHeight;
   ExpectedBytes b;
-  b.u16(row.wide ? 0x0300 : 0x0200);  // 0 dfVersion
+  b.u16(row.wide ? 0x0300 : 0x0200);   // 0 dfVersion
   b.u32(static_cast<uint32_t>(size));  // 2 dfSize
   std::string copyright = row.copyright.size() > 59 ? row.copyright.substr(0, 58) : row.copyright;
   b.text(copyright).zeros(60 - copyright.size());  // 6 dfCopyright
-  b.u16(0);                   // 66 dfType
-  b.u16(row.points);          // 68 dfPoints
-  b.u16(row.vertRes);         // 70 dfVertRes
-  b.u16(row.horizRes);        // 72 dfHorizRes
-  b.u16(row.ascent);          // 74 dfAscent
-  b.u16(0).u16(0);            // 76 dfInternalLeading, 78 dfExternalLeading
-  b.u8(0).u8(0).u8(0);        // 80 dfItalic, 81 dfUnderline, 82 dfStrikeOut
-  b.u16(row.weight);          // 83 dfWeight
-  b.u8(0x2C);                 // 85 dfCharSet
-  b.u16(row.pixWidth);        // 86 dfPixWidth
-  b.u16(row.pixHeight);       // 88 dfPixHeight
-  b.u8(row.pitchAndFamily);   // 90 dfPitchAndFamily
-  b.u16(row.avgWidth);        // 91 dfAvgWidth
-  b.u16(row.maxWidth);        // 93 dfMaxWidth
-  b.u8(row.firstChar);        // 95 dfFirstChar
-  b.u8(row.lastChar);         // 96 dfLastChar
-  b.u8(row.defaultChar);      // 97 dfDefaultChar
-  b.u8(row.breakChar);        // 98 dfBreakChar
-  b.u16(static_cast<unsigned>((stripTotal + 1) / 2 * 2));  // 99 dfWidthBytes
-  b.u32(0);                                                // 101 dfDevice
+  b.u16(0);                                        // 66 dfType
+  b.u16(row.points);                               // 68 dfPoints
+  b.u16(row.vertRes);                              // 70 dfVertRes
+  b.u16(row.horizRes);                             // 72 dfHorizRes
+  b.u16(row.ascent);                               // 74 dfAscent
+  b.u16(0).u16(0);                                 // 76 dfInternalLeading, 78 dfExternalLeading
+  b.u8(0).u8(0).u8(0);                             // 80 dfItalic, 81 dfUnderline, 82 dfStrikeOut
+  b.u16(row.weight);                               // 83 dfWeight
+  b.u8(0x2C);                                      // 85 dfCharSet
+  b.u16(row.pixWidth);                             // 86 dfPixWidth
+  b.u16(row.pixHeight);                            // 88 dfPixHeight
+  b.u8(row.pitchAndFamily);                        // 90 dfPitchAndFamily
+  b.u16(row.avgWidth);                             // 91 dfAvgWidth
+  b.u16(row.maxWidth);                             // 93 dfMaxWidth
+  b.u8(row.firstChar);                             // 95 dfFirstChar
+  b.u8(row.lastChar);                              // 96 dfLastChar
+  b.u8(row.defaultChar);                           // 97 dfDefaultChar
+  b.u8(row.breakChar);                             // 98 dfBreakChar
+  b.u16(static_cast<unsigned>((stripTotal + 1) / 2 * 2));          // 99 dfWidthBytes
+  b.u32(0);                                                        // 101 dfDevice
   b.u32(static_cast<uint32_t>(bitsOffset - row.face.size() - 1));  // 105 dfFace
-  b.u32(0);                                                // 109 dfBitsPointer
-  b.u32(static_cast<uint32_t>(bitsOffset));                // 113 dfBitsOffset
-  b.u8(0);                                                 // 117 dfReserved
+  b.u32(0);                                                        // 109 dfBitsPointer
+  b.u32(static_cast<uint32_t>(bitsOffset));                        // 113 dfBitsOffset
+  b.u8(0);                                                         // 117 dfReserved
   if (row.wide) {
-    b.u32(row.flags3);          // 118 dfFlags
-    b.u16(0).u16(0).u16(0);     // 122 dfAspace, 124 dfBspace, 126 dfCspace
-    b.u32(0);                   // 128 dfColorPointer
-    b.zeros(16);                // 132 dfReserved1
+    b.u32(row.flags3);       // 118 dfFlags
+    b.u16(0).u16(0).u16(0);  // 122 dfAspace, 124 dfBspace, 126 dfCspace
+    b.u32(0);                // 128 dfColorPointer
+    b.zeros(16);             // 132 dfReserved1
   }
   size_t offset = bitsOffset;  // character table: width, then a 16- or 32-bit offset
   for (int w : row.widths) {
     b.u16(static_cast<unsigned>(w));
-    if (row.wide) b.u32(static_cast<uint32_t>(offset)); else b.u16(static_cast<unsigned>(offset));
+    if (row.wide)
+      b.u32(static_cast<uint32_t>(offset));
+    else
+      b.u16(static_cast<unsigned>(offset));
     offset += static_cast<size_t>(strips(w)) * row.pixHeight;
   }
-  b.text(row.face).u8(0);  // face name
+  b.text(row.face).u8(0);                 // face name
   for (size_t i = 0; i < entries; ++i) {  // strips, column-major, top row first
     for (int s = 0; s < strips(row.widths[i]); ++s) {
       for (unsigned y = 0; y < row.pixHeight; ++y) {
@@ -305,12 +317,12 @@ std::vector<uint8_t> expectedFnt(const ExpectedRow& row) {
 }
 
 void appendCharInfo(ExpectedBytes& out, const ExpectedCharInfo& ci) {
-  out.u16(static_cast<unsigned>(ci.lsb) & 0xFFFF);      // 0 leftSideBearing
-  out.u16(static_cast<unsigned>(ci.rsb) & 0xFFFF);      // 2 rightSideBearing
-  out.u16(static_cast<unsigned>(ci.width) & 0xFFFF);    // 4 characterWidth
-  out.u16(static_cast<unsigned>(ci.ascent) & 0xFFFF);   // 6 ascent
-  out.u16(static_cast<unsigned>(ci.descent) & 0xFFFF);  // 8 descent
-  out.u16(ci.attributes);                               // 10 attributes
+  out.u16(static_cast<unsigned>(ci.lsb) & 0xFFFF);                   // 0 leftSideBearing
+  out.u16(static_cast<unsigned>(ci.rsb) & 0xFFFF);                   // 2 rightSideBearing
+  out.u16(static_cast<unsigned>(ci.width) & 0xFFFF);                 // 4 characterWidth
+  out.u16(static_cast<unsigned>(ci.ascent) & 0xFFFF);                // 6 ascent
+  out.u16(static_cast<unsigned>(ci.descent) & 0xFFFF);               // 8 descent
+  out.u16(ci.attributes);                                            // 10 attributes
   out.u32((ci.byteOffset & 0xFFFFFF) | (ci.exists ? 1u << 24 : 0));  // 12 byteOffset, exists
 }
 
@@ -329,23 +341,23 @@ std::vector<uint8_t> expectedSnf(const ExpectedSnf& snf) {
   }
   pool.padTo(4);
   ExpectedBytes b;
-  b.u16(4);                     // 0 version1
-  b.u16(snf.allExist);          // 2 allExist
-  b.u16(snf.drawDirection);     // 4 drawDirection
-  b.u16(snf.noOverlap);         // 6 noOverlap
-  b.u16(snf.constantMetrics);   // 8 constantMetrics
-  b.u16(snf.terminalFont);      // 10 terminalFont
+  b.u16(4);                    // 0 version1
+  b.u16(snf.allExist);         // 2 allExist
+  b.u16(snf.drawDirection);    // 4 drawDirection
+  b.u16(snf.noOverlap);        // 6 noOverlap
+  b.u16(snf.constantMetrics);  // 8 constantMetrics
+  b.u16(snf.terminalFont);     // 10 terminalFont
   b.u32((snf.linear ? 1u : 0) | (snf.constantWidth ? 2u : 0) | (snf.inkInside ? 4u : 0) |
-        (snf.inkMetrics ? 8u : 0));  // 12 flags
+        (snf.inkMetrics ? 8u : 0));                                         // 12 flags
   b.u16(snf.firstCol).u16(snf.lastCol).u16(snf.firstRow).u16(snf.lastRow);  // 16..22
-  b.u16(static_cast<unsigned>(snf.properties.size()));  // 24 nProps
-  b.u16(static_cast<unsigned>(pool.size()));            // 26 lenStrings
-  b.u16(snf.chDefault);                                 // 28 chDefault
-  b.u16(static_cast<unsigned>(snf.fontDescent) & 0xFFFF);  // 30 fontDescent
-  b.u16(static_cast<unsigned>(snf.fontAscent) & 0xFFFF);   // 32 fontAscent
-  appendCharInfo(b, snf.minbounds);  // 34 minbounds
-  appendCharInfo(b, snf.maxbounds);  // 50 maxbounds
-  b.u16(1).u16(1).u16(4);            // 66 pixDepth, 68 glyphSets, 70 version2
+  b.u16(static_cast<unsigned>(snf.properties.size()));                      // 24 nProps
+  b.u16(static_cast<unsigned>(pool.size()));                                // 26 lenStrings
+  b.u16(snf.chDefault);                                                     // 28 chDefault
+  b.u16(static_cast<unsigned>(snf.fontDescent) & 0xFFFF);                   // 30 fontDescent
+  b.u16(static_cast<unsigned>(snf.fontAscent) & 0xFFFF);                    // 32 fontAscent
+  appendCharInfo(b, snf.minbounds);                                         // 34 minbounds
+  appendCharInfo(b, snf.maxbounds);                                         // 50 maxbounds
+  b.u16(1).u16(1).u16(4);  // 66 pixDepth, 68 glyphSets, 70 version2
   for (const ExpectedCharInfo& ci : snf.records) appendCharInfo(b, ci);
   for (size_t i = 0; i < snf.properties.size(); ++i) {  // name, value, indirect
     b.u32(offsets[i].first).u32(static_cast<uint32_t>(offsets[i].second));
@@ -394,31 +406,32 @@ std::vector<uint8_t> expectedFon(const std::string& baseName, int firstRow,
   ExpectedBytes b;
   // DOS header
   b.u16(0x5A4D).u16(end % 512).u16(static_cast<unsigned>(end / 512)).u16(0);  // 0 MZ, 2, 4, 6
-  b.u16(0x20).u16(0).u16(0xFFFF).u16(4).u16(0x100).u16(0xEB10);          // 8 .. 18
-  b.u16(0).u16(0).u16(0x40).zeros(34).u32(0x40);                         // 20 .. 60
+  b.u16(0x20).u16(0).u16(0xFFFF).u16(4).u16(0x100).u16(0xEB10);               // 8 .. 18
+  b.u16(0).u16(0).u16(0x40).zeros(34).u32(0x40);                              // 20 .. 60
   // NE header at 0x40
-  b.text("NE").u8(5).u8(1);                                     // 0 signature, 2, 3 linker
-  b.u16(static_cast<unsigned>(entryTable - 0x40)).u16(2);      // 4 entry table offset, 6 length
-  b.u32(0).u16(0x8000).u16(0).u16(0).u16(0);                   // 8 checksum, 12 flags, 14, 16, 18
-  b.u32(0).u32(0).u16(0).u16(0);                               // 20 CS:IP, 24 SS:SP, 28, 30
-  b.u16(static_cast<unsigned>(description.size() + 4));        // 32 nonresident names length
+  b.text("NE").u8(5).u8(1);                                // 0 signature, 2, 3 linker
+  b.u16(static_cast<unsigned>(entryTable - 0x40)).u16(2);  // 4 entry table offset, 6 length
+  b.u32(0).u16(0x8000).u16(0).u16(0).u16(0);               // 8 checksum, 12 flags, 14, 16, 18
+  b.u32(0).u32(0).u16(0).u16(0);                           // 20 CS:IP, 24 SS:SP, 28, 30
+  b.u16(static_cast<unsigned>(description.size() + 4));    // 32 nonresident names length
   b.u16(0x40).u16(0x40).u16(static_cast<unsigned>(names - 0x40));  // 34, 36, 38
-  b.u16(static_cast<unsigned>(entryTable - 0x40)).u16(static_cast<unsigned>(entryTable - 0x40));  // 40, 42
-  b.u32(static_cast<uint32_t>(nonresident));                   // 44 nonresident names position
-  b.u16(0).u16(4).u16(3).u8(2).zeros(7).u8(3).u8(0);           // 48, 50 shift, 52, 54 .. 63
+  b.u16(static_cast<unsigned>(entryTable - 0x40))
+      .u16(static_cast<unsigned>(entryTable - 0x40));  // 40, 42
+  b.u32(static_cast<uint32_t>(nonresident));           // 44 nonresident names position
+  b.u16(0).u16(4).u16(3).u8(2).zeros(7).u8(3).u8(0);   // 48, 50 shift, 52, 54 .. 63
   // Resource table at 0x80
   auto entry = [&b](size_t start, size_t length, unsigned flags, unsigned id) {
     b.u16(static_cast<unsigned>(start / 16)).u16(static_cast<unsigned>((length + 15) / 16));
     b.u16(flags).u16(id).u16(0).u16(0);
   };
-  b.u16(4);                                     // 0 alignment shift
-  b.u16(0x8007).u16(1).u32(0);                  // 2 FONTDIR type
+  b.u16(4);                                          // 0 alignment shift
+  b.u16(0x8007).u16(1).u32(0);                       // 2 FONTDIR type
   entry(dirStart, dir.size(), 0x0C50, 12 * r + 58);  // 10
-  b.u16(0x8008).u16(r).u32(0);                  // 22 FONT type
+  b.u16(0x8008).u16(r).u32(0);                       // 22 FONT type
   for (unsigned k = 0; k < r; ++k) entry(rowStart[k], rows[k].size(), 0x1C30, 0x8001 + k);  // 30
-  b.u16(12 * r + 66).u16(1).u32(0);             // 30 + 12R "SNF" type
-  entry(snfStart, snf.size(), 0x0C20, 0x8001);  // 38 + 12R
-  b.zeros(8);                                   // 50 + 12R
+  b.u16(12 * r + 66).u16(1).u32(0);                 // 30 + 12R "SNF" type
+  entry(snfStart, snf.size(), 0x0C20, 0x8001);      // 38 + 12R
+  b.zeros(8);                                       // 50 + 12R
   b.u8(7).text("FONTDIR").u8(3).text("SNF").u8(0);  // 58 + 12R, 66 + 12R, 70 + 12R
   // Resident names, entry table, nonresident names
   b.u8(static_cast<unsigned>(baseName.size())).text(baseName).u8(0);
@@ -433,10 +446,17 @@ std::vector<uint8_t> expectedFon(const std::string& baseName, int firstRow,
 std::string RecordingReporter::vformat(unsigned id, size_t limit, va_list args) {
   const char* format = "[%u]";
   switch (id) {
-    case 1350: format = "[1350] cannot compile %s."; break;
-    case 1351: format = "[1351] line %d."; break;
-    case 1352: format = "[1352] %s and %s compile to the same file name %s"; break;
-    default: break;
+    case 1350:
+      format = "[1350] cannot compile %s.";
+      break;
+    case 1351:
+      format = "[1351] line %d.";
+      break;
+    case 1352:
+      format = "[1352] %s and %s compile to the same file name %s";
+      break;
+    default:
+      break;
   }
   char text[2048];
   if (id == 1350 || id == 1351 || id == 1352) {

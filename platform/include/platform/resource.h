@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/types.h"
+
 // ---- The compiled resource directory (written by the resource compiler, read by the loader) ----
 
 // Resource kinds; the numbers follow the usual resource type numbers.
@@ -47,11 +49,6 @@ inline constexpr char kModuleSuffix[] = ".so";
 
 // ---- Module handles ----
 
-struct HINSTANCE__;
-typedef HINSTANCE__* HINSTANCE;  // a loaded module; null for none
-typedef HINSTANCE HMODULE;
-typedef intptr_t (*FARPROC)();
-typedef int BOOL;
 
 // Loads a shared object. A name with a '/' (or '\\', read as '/') is a path; a bare name is
 // looked for beside the running executable only. Loading the same file again answers the same

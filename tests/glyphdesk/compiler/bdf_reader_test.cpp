@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,328 @@ TEST(BdfReader, GlyphWithoutEndCharIsBlankEverywhere) {
       EXPECT_EQ(metricsText(read.font().inkMetrics[1]), "0 0 5 0 0 0x0000");
     }
   }
+}
+
+TEST(BdfReader, SkippedGlyphWithoutEndCharLeavesDetailAndReadingGoesOn) {
+  std::string skipped = withLine(glyph("s", "-1", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  BdfRead read(font(skipped + glyph("a", "97", 3, "4 1 0 0", "F0\n"), 2));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.detail, detailBdfSkippedNoEndChar);
+  EXPECT_EQ(read.font().numChars, 1);
+}
+
+// With pixels, an early ENDCHAR is taken as a row; the glyph is complete after its last row.
+TEST(BdfReader, EarlyEndCharOfAnInkedGlyphIsItsLastRow) {
+  std::string text =
+      font(glyph("a", "97", 3, "4 3 0 0", "F0\n90\n") + glyph("space", "32", 3, "0 6 0 0", ""), 2);
+  BdfRead read(text);
+  ASSERT_EQ(read.result, resultSuccess) << read.detail;
+  EXPECT_EQ(read.detail, 0);
+  EXPECT_EQ(glyphRowsText(*read.glyph(97), compilerGlyphFormat), "####\n#..#\n....\n");
+  EXPECT_EQ(read.glyph(32)->bits, nullptr);  // no columns: no bytes
+}
+
+// Many glyphs with pseudo-random rows (sparse, upper and lower case digits, single digits,
+// digits beyond the width), long enough to cross many buffer refills, and the pixels each glyph
+// must get. `cell`: every glyph 37 x 9 in a 37-pixel cell, so that ink metrics are computed.
+struct GeneratedFont {
+  std::string text;
+  std::vector<std::string> pixels;
+};
+
+GeneratedFont generatedFont(bool cell, int count) {
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  GeneratedFont generated;
+  std::string glyphs;
+  for (int i = 0; i < count; ++i) {
+    int width = cell ? 37 : 1 + i % 37, height = cell ? 9 : 1 + i % 9;
+    bool singleDigit = width <= 4 && i % 3 == 0;
+    std::string rows, pixels;
+    for (int row = 0; row < height; ++row) {
+      std::string digits;
+      for (int b = 0; b < (width + 7) / 8; ++b) {
+        unsigned byte = random() % 4 == 0 ? random() & 0xFF : 0;
+        if (singleDigit) byte &= 0xF0;
+        char text[3];
+        std::snprintf(text, sizeof text, i % 2 ? "%02x" : "%02X", byte);
+        digits += singleDigit ? std::string(1, text[0]) : std::string(text);
+        for (int bit = 0; bit < 8 && b * 8 + bit < width; ++bit) {
+          pixels += (byte & (0x80u >> bit)) != 0 ? '#' : '.';
+        }
+      }
+      rows += digits + (i % 5 == 0 ? "FF\n" : "\n");  // digits beyond the width add nothing
+      pixels += "\n";
+    }
+    std::string box =
+        std::to_string(width) + " " + std::to_string(height) + (cell ? " 0 -2" : " 0 0");
+    glyphs += glyph("g" + std::to_string(i), std::to_string(256 + i), cell ? 37 : 1, box, rows);
+    generated.pixels.push_back(pixels);
+  }
+  generated.text = font(glyphs, count);
+  return generated;
+}
+
+// The text with every line feed preceded by a carriage return, and a COMMENT line of `shift`
+// characters after the first line, so that rows meet the buffer's end at other places.
+std::string reshaped(const std::string& text, bool carriageReturns, int shift) {
+  std::string out =
+      withLine(text, "STARTFONT 2.1", "STARTFONT 2.1\nCOMMENT" + std::string(shift, 'x'));
+  if (!carriageReturns) return out;
+  std::string crlf;
+  for (char c : out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+// The ink box the pixels of a 37 x 9 cell glyph (ascent 7) call for.
+std::string expectedInk(const std::string& pixels) {
+  int top = -1, bottom = -1, left = 37, right = -1, y = 0;
+  for (size_t start = 0; start < pixels.size(); start = pixels.find('\n', start) + 1, ++y) {
+    std::string row = pixels.substr(start, 37);
+    if (row.find('#') == std::string::npos) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, static_cast<int>(row.find('#')));
+    right = std::max(right, static_cast<int>(row.rfind('#')));
+  }
+  GlyphMetrics ink{0, 0, 37, 0, 0, 0};
+  if (top >= 0) {
+    ink = GlyphMetrics{static_cast<int16_t>(left),    static_cast<int16_t>(right + 1),      37,
+                       static_cast<int16_t>(7 - top), static_cast<int16_t>(bottom + 1 - 7), 0};
+  }
+  return metricsText(ink);
+}
+
+TEST(BdfReader, RowsKeepTheirPixelsWhereverTheyMeetTheBufferEnd) {
+  for (bool cell : {false, true}) {
+    GeneratedFont generated = generatedFont(cell, 300);
+    ASSERT_GT(generated.text.size(), 4u * fontSourceBufferSize);
+    for (bool carriageReturns : {false, true}) {
+      for (int shift : {0, 1, 2, 5}) {
+        std::string text = reshaped(generated.text, carriageReturns, shift);
+        BdfRead read(text);
+        SCOPED_TRACE(testing::Message()
+                     << "cell " << cell << " CR " << carriageReturns << " shift " << shift);
+        ASSERT_EQ(read.result, resultSuccess) << read.detail << " line " << read.line;
+        EXPECT_EQ(read.detail, 0);
+        EXPECT_EQ(read.line, std::count(text.begin(), text.end(), '\n'));
+        ASSERT_EQ(read.font().numChars, 300);
+        EXPECT_EQ(read.info().flags.inkMetrics, cell ? 1u : 0u);
+        for (size_t i = 0; i < generated.pixels.size(); ++i) {
+          const CharInfo& g = read.font().metrics[i];
+          ASSERT_EQ(glyphRowsText(g, compilerGlyphFormat), generated.pixels[i]) << "glyph " << i;
+          if (cell) {
+            ASSERT_EQ(metricsText(read.font().inkMetrics[i]), expectedInk(generated.pixels[i]))
+                << "glyph " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Rows follow the line rules: a carriage return anywhere is dropped, blank and COMMENT lines
+// between rows are skipped, and a row longer than the line buffer goes on as the next row.
+TEST(BdfReader, BitmapRowsFollowTheLineRules) {
+  struct Case {
+    const char* name;
+    std::string bbx, rows, expectedRows;
+  } cases[] = {
+      {"carriage return inside a row", "8 2 0 0", "F\r0\n0\r\rF\n", "####....\n....####\n"},
+      {"blank line between rows", "4 2 0 0", "F0\n\n90\n", "####\n#..#\n"},
+      {"COMMENT between rows", "4 2 0 0", "F0\nCOMMENT 90\n60\n", "####\n.##.\n"},
+      {"row that is not only digits", "8 2 0 0", "C0 1\nAx\n", "##......\n....#.#.\n"},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(font(glyph("g", "65", 1, c.bbx, c.rows), 1));
+    ASSERT_EQ(read.result, resultSuccess) << c.name << " " << read.detail;
+    EXPECT_EQ(glyphRowsText(read.font().metrics[0], compilerGlyphFormat), c.expectedRows) << c.name;
+  }
+  // 1025 digits: 1023 make the first row, the 1024th is dropped, the last makes the second row.
+  BdfRead read(font(glyph("g", "65", 1, "4100 2 0 0", std::string(1025, 'F') + "\n"), 1));
+  ASSERT_EQ(read.result, resultSuccess) << read.detail;
+  const uint8_t* bits = read.font().metrics[0].bits;
+  size_t rowBytes = 513;
+  EXPECT_EQ(std::count(bits, bits + 511, 0xFF), 511);
+  EXPECT_EQ(bits[511], 0xF0);
+  EXPECT_EQ(bits[512], 0x00);
+  EXPECT_EQ(bits[rowBytes], 0xF0);
+  EXPECT_EQ(std::count(bits + rowBytes + 1, bits + 2 * rowBytes, 0), 512);
+}
+
+TEST(BdfReader, FontWithoutUsableGlyphsIsRejected) {
+  struct Case {
+    const char* name;
+    std::string glyphs;
+    int chars;
+    int detail;
+  } cases[] = {
+      // The code's detail does not stand for the rejection, which has none of its own.
+      {"every code above 65535", glyph("a", "70000", 3, "4 1 0 0", "F0\n"), 1, 0},
+      {"every glyph unencoded", glyph("a", "-1", 3, "4 1 0 0", "F0\n"), 1, 0},
+      {"only blank glyphs", glyph("a", "65", 0, "0 0 0 0", "") + glyph("b", "66", 0, "0 0 3 0", ""),
+       2, 0},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(font(c.glyphs, c.chars));
+    EXPECT_EQ(read.result, resultFailed) << c.name;
+    EXPECT_EQ(read.detail, c.detail) << c.name;
+  }
+}
+
+// The details a glyph leaves while the read goes on are dropped by a later rejection that has
+// no detail of its own, and give way to one that has.
+TEST(BdfReader, LaterRejectionDoesNotReportAnEarlierGlyphsDetail) {
+  std::string tooLarge = glyph("a", "70000", 3, "4 2 0 0", "F0\nF0\n");
+  std::string noEndChar = withLine(glyph("a", "65", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  std::string skipped = withLine(glyph("a", "-1", 3, "4 2 0 0", "F0\nF0\n"), "ENDCHAR", "JUNK");
+  std::string negativeBox = glyph("b", "66", 3, "-4 2 0 0", "F0\nF0\n");  // BBX on line 23
+  struct Case {
+    const char* name;
+    std::string text;
+    int detail;
+    int line;
+  } cases[] = {
+      {"code above 65535, then a negative box", font(tooLarge + negativeBox, 2), 0, 23},
+      {"no ENDCHAR, then a negative box", font(noEndChar + negativeBox, 2), 0, 23},
+      {"skipped without ENDCHAR, then a negative box", font(skipped + negativeBox, 2), 0, 23},
+      {"code above 65535, then no ENDFONT",
+       withLine(font(tooLarge + glyph("b", "66", 3, "4 1 0 0", "F0\n"), 2), "ENDFONT", "END"),
+       detailBdfEndFont, 27},
+  };
+  for (const Case& c : cases) {
+    BdfRead read(c.text);
+    EXPECT_EQ(read.result, resultFailed) << c.name;
+    EXPECT_EQ(read.detail, c.detail) << c.name;
+    EXPECT_EQ(read.line, c.line) << c.name;
+  }
+}
+
+TEST(BdfReader, HugeCharsCountDoesNotReserveMemoryUpFront) {
+  std::string glyphs;
+  for (int i = 0; i < 40; ++i) {
+    std::string rows;
+    for (int row = 0; row <= i; ++row) rows += "FF\n";
+    glyphs += glyph("g" + std::to_string(i), std::to_string(65 + i), 1,
+                    "8 " + std::to_string(i + 1) + " 0 0", rows);
+  }
+  BdfRead read(font(glyphs, 2000000000));
+  EXPECT_EQ(read.result, resultFailed);
+  EXPECT_EQ(read.detail, detailBdfTooFewChars);
+  ASSERT_TRUE(read.record->font);
+  EXPECT_EQ(read.font().numChars, 40);
+  EXPECT_LE(read.font().bitmapsSize, size_t{4} << 20);
+  // The glyphs read so far still own their rows after every move of the block.
+  EXPECT_EQ(glyphRowsText(read.font().metrics[39], compilerGlyphFormat).substr(0, 9), "########\n");
+}
+
+TEST(BdfReader, LongGlyphNameIsCutWithoutOverrun) {
+  std::string name = "x" + std::string(1000, 'y');
+  BdfRead read(font(glyph(name, "65", 3, "4 5 0 0", "F0\nF0\nF0\nF0\nF0\n"), 1));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.property("X_HEIGHT"), 5);  // from the ink: the long name is not "x"
+}
+
+// The block starts at the first glyph's size times CHARS and grows by extrapolation.
+TEST(BdfReader, BitmapBlockGrowthRule) {
+  struct Case {
+    std::vector<int> heights;  // 8 pixels wide: one byte per row
+    size_t expectedSize;
+  } cases[] = {
+      {{1, 8, 8}, 17},    // 3; then 3.3 is too small: 1 + 2 x 8; the third fits
+      {{1, 2, 2, 2}, 7},  // 4; fits; 3 x 4 x 1.1 / 2 = 6.6; 5 x 4 x 1.1 / 3 = 7.3
+  };
+  for (const Case& c : cases) {
+    std::string glyphs;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      std::string rows;
+      for (int row = 0; row < c.heights[i]; ++row) rows += (row % 2 ? "81\n" : "7E\n");
+      glyphs +=
+          glyph("g", std::to_string(65 + i), 1, "8 " + std::to_string(c.heights[i]) + " 0 0", rows);
+    }
+    BdfRead read(font(glyphs, static_cast<int>(c.heights.size())));
+    ASSERT_EQ(read.result, resultSuccess);
+    EXPECT_EQ(read.font().bitmapsSize, c.expectedSize);
+    size_t offset = 0;
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      const CharInfo& g = read.font().metrics[i];
+      EXPECT_EQ(g.bits, read.font().bitmaps.get() + offset);
+      EXPECT_EQ(g.bits[c.heights[i] - 1], c.heights[i] % 2 ? 0x7E : 0x81);
+      offset += static_cast<size_t>(c.heights[i]);
+    }
+  }
+}
+
+TEST(BdfReader, EveryGlyphFormatHoldsTheSamePixels) {
+  const GlyphFormat formats[] = {{1, 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 2, 2},
+                                 {0, 1, 2, 2}, {1, 0, 4, 4}, {0, 1, 8, 4}};
+  for (const GlyphFormat& format : formats) {
+    BdfRead read(cellFont, format);
+    ASSERT_EQ(read.result, resultSuccess);
+    EXPECT_EQ(fontDump(*read.record), cellFontDump)
+        << format.bitOrder << format.byteOrder << format.glyphPad << format.scanUnit;
+  }
+  BdfRead reversed(cellFont, GlyphFormat{0, 0, 1, 1});
+  EXPECT_EQ(reversed.glyph(65)->bits[0], 0x06);  // ".##.." with the leftmost pixel in bit 0
+  BdfRead swapped(cellFont, GlyphFormat{1, 0, 2, 2});
+  EXPECT_EQ(swapped.glyph(65)->bits[0], 0x00);  // 0x60 0x00 swapped within the 16-bit unit
+  EXPECT_EQ(swapped.glyph(65)->bits[1], 0x60);
+}
+
+TEST(BdfReader, InvalidGlyphFormatIsRejected) {
+  for (GlyphFormat format : {GlyphFormat{1, 0, 3, 1}, GlyphFormat{1, 0, 2, 4},
+                             GlyphFormat{2, 0, 1, 1}, GlyphFormat{1, 0, 1, 3}}) {
+    BdfRead read(cellFont, format);
+    EXPECT_EQ(read.result, resultFailed);
+  }
+}
+
+// Four one-pixel glyphs in 32767 x 65534 cells would need a gigabyte of empty cells.
+TEST(BdfReader, OversizedCellsAreNotMade) {
+  std::string glyphs;
+  for (int i = 0; i < 4; ++i)
+    glyphs += glyph("g", std::to_string(65 + i), 32767, "1 1 0 0", "80\n");
+  std::string text = withLine(font(glyphs, 4), "FONT_ASCENT 7", "FONT_ASCENT 32767");
+  BdfRead read(withLine(text, "FONT_DESCENT 2", "FONT_DESCENT 32767"));
+  ASSERT_EQ(read.result, resultSuccess);
+  EXPECT_EQ(read.info().flags.terminalFont, 0u);
+  EXPECT_LT(read.font().bitmapsSize, size_t{1} << 20);
+  EXPECT_EQ(glyphRowsText(read.font().metrics[3], compilerGlyphFormat), "#\n");
+}
+
+// Failing the 1st, 2nd, 3rd ... allocation: every run answers 80 (or, where the Part lets a
+// font go without cell padding or ink metrics, 85) and nothing leaks or crashes.
+TEST(BdfReader, EveryAllocationFailureIsHandled) {
+  std::string text = withLine(cellFont, "DEFAULT_CHAR 66", "COPYRIGHT \"free\"");
+  int failures = 0, glyphArrayFailures = 0, degraded = 0;
+  std::string full;
+  {
+    BdfRead read(text);
+    ASSERT_EQ(read.result, resultSuccess);
+    full = fontDump(*read.record);
+  }
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 500) << "the read never completed";
+    BdfRead read(text, compilerGlyphFormat, nth);
+    if (read.result == resultFailed) {
+      ++failures;
+      if (read.detail == detailBdfCharsAlloc) ++glyphArrayFailures;
+      EXPECT_TRUE(read.detail == 0 || read.detail == detailBdfCharsAlloc ||
+                  read.detail == detailBdfPropertyName)
+          << nth << " " << read.detail;
+      continue;
+    }
+    ASSERT_EQ(read.result, resultSuccess) << nth;
+    std::string dump = fontDump(*read.record);
+    if (dump == full) break;
+    ++degraded;  // the cell block or the ink metrics could not be allocated
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_EQ(glyphArrayFailures, 2);  // the glyph store and the glyph array
+  EXPECT_EQ(degraded, 2);
 }
 
 }  // namespace

@@ -7,14 +7,20 @@
 #include <vector>
 
 #include "glyphdesk/compiler/atom_table.h"
-#include "support/font_builder.h"
 #include "support/fon_dump.h"
+#include "support/font_builder.h"
 
 namespace {
 
-unsigned u8(const std::vector<uint8_t>& b, size_t at) { return b.at(at); }
-unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
+unsigned u8(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at);
+}
+unsigned u16(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8;
+}
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+  return u16(b, at) | u16(b, at + 2) << 16;
+}
 
 class FntRowTest : public ::testing::Test {
  protected:
@@ -64,10 +70,10 @@ TEST_F(FntRowTest, StripCountsFollowTheCharacterWidths) {
   EXPECT_EQ(offset(b, 1) - offset(b, 0), 2 * h);  // 9 pixels: 2 strips
   EXPECT_EQ(offset(b, 2) - offset(b, 1), 4 * h);  // 17 pixels: 4 strips
   EXPECT_EQ(offset(b, 3) - offset(b, 2), 2 * h);
-  EXPECT_EQ(width(b, 3), 32u);  // the extra entry: dfMaxWidth 17 has 4 strips
+  EXPECT_EQ(width(b, 3), 32u);            // the extra entry: dfMaxWidth 17 has 4 strips
   EXPECT_EQ(u16(b, 99), 2u + 4 + 2 + 4);  // dfWidthBytes
-  EXPECT_EQ(u32(b, 2), b.size());          // dfSize
-  EXPECT_EQ(u32(b, 113), offset(b, 0));    // dfBitsOffset
+  EXPECT_EQ(u32(b, 2), b.size());         // dfSize
+  EXPECT_EQ(u32(b, 113), offset(b, 0));   // dfBitsOffset
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[u32(b, 105)])), "base_0");
 }
 
@@ -142,7 +148,8 @@ TEST_F(FntRowTest, PositiveBearingShiftsAndNegativeBearingAlignsLeft) {
     int advance;
     unsigned width;
     unsigned firstByte;
-  } cases[] = {{false, 8, 8, 0x3C}, {true, 8, 4, 0xF0},
+  } cases[] = {{false, 8, 8, 0x3C},
+               {true, 8, 4, 0xF0},
                {false, 5, 6, 0x3C}};  // ink past the advance widens the character
   for (const Case& c : cases) {
     TestFont t = proportional();
@@ -163,10 +170,10 @@ TEST_F(FntRowTest, VeryWideGlyphIsDrawnWithoutLimit) {
   ASSERT_EQ(width(b, 0), 2010u);  // the advance: 252 strips
   size_t at = offset(b, 0);
   const unsigned h = 2;
-  EXPECT_EQ(u8(b, at), 0x1Fu);                  // strip 0: columns 3..7
-  EXPECT_EQ(u8(b, at + 249 * h), 0xFFu);        // strip 249: columns 1992..1999
-  EXPECT_EQ(u8(b, at + 250 * h), 0xE0u);        // strip 250: columns 2000..2002
-  EXPECT_EQ(u8(b, at + 251 * h), 0x00u);        // the even padding strip stays blank
+  EXPECT_EQ(u8(b, at), 0x1Fu);            // strip 0: columns 3..7
+  EXPECT_EQ(u8(b, at + 249 * h), 0xFFu);  // strip 249: columns 1992..1999
+  EXPECT_EQ(u8(b, at + 250 * h), 0xE0u);  // strip 250: columns 2000..2002
+  EXPECT_EQ(u8(b, at + 251 * h), 0x00u);  // the even padding strip stays blank
 }
 
 TEST_F(FntRowTest, BitmapsOverSixtyFiveThousandBytesFailTheRow) {

@@ -1,4 +1,5 @@
-// Every font of Debian's X font packages compiles, and FreeType reads each FON back glyph for glyph.
+// Every font of Debian's X font packages compiles, and FreeType reads each FON back glyph for
+// glyph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 
 namespace {
 
-unsigned u16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
+unsigned u16(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8;
+}
 
 // Checks one compiled font against its source, both as FreeType reads them.
 void checkAgainstSource(const std::string& source, const std::string& fon) {
@@ -58,7 +61,9 @@ TEST_P(XFontCorpus, EveryFontCompilesAndReadsBackThroughFreeType) {
   for (const std::string& font : installedXFonts()) {
     if (font.starts_with(directory + "/")) fonts.push_back(font);
   }
-  if (fonts.empty()) GTEST_SKIP() << "no fonts in " << directory << " (install xfonts-base, xfonts-75dpi, xfonts-100dpi)";
+  if (fonts.empty())
+    GTEST_SKIP() << "no fonts in " << directory
+                 << " (install xfonts-base, xfonts-75dpi, xfonts-100dpi)";
   TempDir out;
   int compiled = 0, tooLarge = 0;
   for (const std::string& font : fonts) {

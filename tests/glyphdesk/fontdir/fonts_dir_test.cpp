@@ -220,36 +220,56 @@ TEST(FonReader, RejectsDamagedSnfResources) {
   std::fclose(file);
 }
 
+namespace {
+
+std::map<std::string, std::string> indexEntries(const std::string& path, bool lower) {
+  std::map<std::string, std::string> byFile;
+  std::istringstream in(readText(path));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t split = line.find_first_of(" \t");
+    std::string font = line.substr(line.find_first_not_of(" \t", split));
+    if (lower) latin1ToLower(font.data(), font.data(), font.size());
+    byFile[line.substr(0, split)] = font;
+  }
+  return byFile;
+}
+
+// Rebuilds the index of `dir` and a copy's with mkfontdir; compares the names.
+void expectSameAsMkfontdir(const TempDir& dir, size_t atLeast) {
+  TempDir theirs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::filesystem::copy_file(entry.path(), theirs.path() / entry.path().filename());
+  }
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  ASSERT_EQ(runCommand("mkfontdir " + theirs.path().string()), 0);
+  auto mine = indexEntries(dir.file("fonts.dir"), false);
+  EXPECT_GE(mine.size(), atLeast);
+  EXPECT_EQ(mine, indexEntries(theirs.file("fonts.dir"), true));
+}
+
+}  // namespace
+
 TEST(FontsDir, RealFontsNamedAsMkfontdirNamesThem) {
   auto fonts = installedXFonts();
   if (fonts.empty()) GTEST_SKIP() << "no X font packages installed (xfonts-base)";
-  if (!haveProgram("mkfontdir")) GTEST_SKIP() << "mkfontdir (xfonts-utils) is not installed";
-  TempDir ours, theirs;
-  for (const std::string& font : fonts) {
-    if (font.find("/75dpi/") == std::string::npos) continue;
-    std::string name = std::filesystem::path(font).filename().string();
-    std::filesystem::copy_file(font, ours.file(name));
-    std::filesystem::copy_file(font, theirs.file(name));
+  if (!haveProgram("mkfontdir") || !haveProgram("pcf2bdf")) {
+    GTEST_SKIP() << "mkfontdir (xfonts-utils) or pcf2bdf is not installed";
   }
-  ASSERT_TRUE(fontsDirRebuild(ours.path().string()));
-  ASSERT_EQ(runCommand("mkfontdir " + theirs.path().string()), 0);
-
-  auto entries = [](const std::string& path, bool lower) {
-    std::map<std::string, std::string> byFile;
-    std::istringstream in(readText(path));
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      size_t split = line.find_first_of(" \t");
-      std::string font = line.substr(line.find_first_not_of(" \t", split));
-      if (lower) latin1ToLower(font.data(), font.data(), font.size());
-      byFile[line.substr(0, split)] = font;
+  TempDir pcf, bdf;
+  int converted = 0;
+  for (const std::string& font : fonts) {
+    std::string name = std::filesystem::path(font).filename().string();
+    if (font.find("/75dpi/") != std::string::npos) std::filesystem::copy_file(font, pcf.file(name));
+    if (font.find("/misc/") != std::string::npos && converted++ < 60) {
+      std::string base = name.substr(0, name.find(".pcf"));
+      writeFileBytes(pcf.file("x.tmp"), gunzipFile(font));
+      ASSERT_EQ(runCommand("pcf2bdf -o " + bdf.file(base + ".bdf") + " " + pcf.file("x.tmp")), 0);
+      std::filesystem::remove(pcf.file("x.tmp"));
     }
-    return byFile;
-  };
-  auto mine = entries(ours.file("fonts.dir"), false);
-  auto reference = entries(theirs.file("fonts.dir"), true);
-  EXPECT_GT(mine.size(), 300u);
-  EXPECT_EQ(mine, reference);
+  }
+  expectSameAsMkfontdir(pcf, 300);
+  expectSameAsMkfontdir(bdf, 50);
 }

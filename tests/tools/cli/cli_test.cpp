@@ -128,4 +128,8 @@ TEST(Cli, FailuresAreCountedAndNamed) {
       << run.out;
   EXPECT_EQ(run.out.find("\r"), std::string::npos) << "no progress line when not on a terminal";
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.fon"));
+
+  run = cli("compile --progress -o " + dir.path().string() + " " + dir.file("good.bdf") + " " +
+            dir.file("bad.bdf"));
+  EXPECT_NE(run.out.find("\r\033[K[2/2] " + dir.file("bad.bdf")), std::string::npos) << run.out;
 }

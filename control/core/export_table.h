@@ -1,0 +1,79 @@
+// The export table of qzctrl: every exported function with its fixed ordinal, in one place.
+#pragma once
+
+#include <array>
+
+#include "qzctrl.h"
+
+namespace qz {
+
+struct ExportEntry {
+  int ordinal;
+  const char* name;
+  void* function;
+};
+
+#define QZ_EXPORT_ENTRY(ordinal, fn)           \
+  ExportEntry {                                \
+    ordinal, #fn, reinterpret_cast<void*>(&fn) \
+  }
+
+inline const std::array<ExportEntry, 45> kExportTable = {{
+    QZ_EXPORT_ENTRY(4, registryInit),
+    QZ_EXPORT_ENTRY(5, registryTerm),
+    QZ_EXPORT_ENTRY(6, registryGetRegistryName),
+    QZ_EXPORT_ENTRY(7, registrySetRegistryName),
+    QZ_EXPORT_ENTRY(8, registryGetInt),
+    QZ_EXPORT_ENTRY(9, registrySetInt),
+    QZ_EXPORT_ENTRY(10, registryGetString),
+    QZ_EXPORT_ENTRY(11, registrySetString),
+    QZ_EXPORT_ENTRY(44, registryRestart),
+    QZ_EXPORT_ENTRY(54, registryGetSecurity),
+    QZ_EXPORT_ENTRY(55, registrySetSecurity),
+    QZ_EXPORT_ENTRY(91, registryMasterSettings),
+    QZ_EXPORT_ENTRY(92, hdbInit),
+    QZ_EXPORT_ENTRY(93, hdbTerm),
+    QZ_EXPORT_ENTRY(94, hdbGetHostBufferSize),
+    QZ_EXPORT_ENTRY(95, hdbGetHostList),
+    QZ_EXPORT_ENTRY(96, hdbGetUserBufferSize),
+    QZ_EXPORT_ENTRY(97, hdbGetUserList),
+    QZ_EXPORT_ENTRY(98, hdbGetHostString),
+    QZ_EXPORT_ENTRY(99, hdbSetHostString),
+    QZ_EXPORT_ENTRY(100, hdbGetHostInt),
+    QZ_EXPORT_ENTRY(101, hdbSetHostInt),
+    QZ_EXPORT_ENTRY(102, hdbDeleteEntry),
+    QZ_EXPORT_ENTRY(103, hdbOnlyOneUserFor),
+    QZ_EXPORT_ENTRY(105, historyInit),
+    QZ_EXPORT_ENTRY(106, historyTerm),
+    QZ_EXPORT_ENTRY(107, historyInitHistory),
+    QZ_EXPORT_ENTRY(108, historyTermHistory),
+    QZ_EXPORT_ENTRY(109, historyGetFirstHistoryString),
+    QZ_EXPORT_ENTRY(110, historyGetNextHistoryString),
+    QZ_EXPORT_ENTRY(111, historyGetHistoryStringByIndex),
+    QZ_EXPORT_ENTRY(112, historyAddHistoryString),
+    QZ_EXPORT_ENTRY(113, historyDeleteHistoryString),
+    QZ_EXPORT_ENTRY(114, historyDeleteHistory),
+    QZ_EXPORT_ENTRY(117, registryValidateRegistry),
+    QZ_EXPORT_ENTRY(118, registryGetRectangle),
+    QZ_EXPORT_ENTRY(119, registrySetRectangle),
+    QZ_EXPORT_ENTRY(123, registryIsIniMethod),
+    QZ_EXPORT_ENTRY(124, registryConvertFromIni),
+    QZ_EXPORT_ENTRY(125, registryConvertToIni),
+    QZ_EXPORT_ENTRY(126, registryIsValidKeyname),
+    QZ_EXPORT_ENTRY(127, registryGetKeywordName),
+    QZ_EXPORT_ENTRY(128, registryGetFileMapping),
+    QZ_EXPORT_ENTRY(129, registrySetFileMapping),
+    QZ_EXPORT_ENTRY(131, registryPasswordInit),
+}};
+
+#undef QZ_EXPORT_ENTRY
+
+// The function at an ordinal, or null when qzctrl exports none there.
+inline void* exportByOrdinal(int ordinal) {
+  for (const ExportEntry& e : kExportTable) {
+    if (e.ordinal == ordinal) return e.function;
+  }
+  return nullptr;
+}
+
+}  // namespace qz

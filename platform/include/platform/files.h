@@ -1,0 +1,53 @@
+// File helpers of the platform: whole-file reads, atomic replacement, locks.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+
+namespace platform {
+
+// Result of a whole-file read: the file is there, is missing, or could not be read.
+enum class ReadResult { ok, missing, failed };
+
+// Reads the whole file at path into out.
+ReadResult fileReadAll(const std::string& path, std::string& out);
+
+// Replaces the file at path with data atomically: the data is written beside it, flushed,
+// and renamed over it; the directory is flushed too. An existing file keeps its mode;
+// a new file gets newMode. On failure the old file is left as it was and nothing is left beside it.
+bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode);
+
+bool pathExists(const std::string& path);
+bool directoryExists(const std::string& path);
+bool regularFileExists(const std::string& path);
+
+// Creates path and its missing parents; the directories created get mode.
+bool directoryCreateAll(const std::string& path, mode_t mode);
+
+// The directory part of path including its last "/", or "" when it has none.
+std::string pathDirectoryOf(const std::string& path);
+
+// Exclusive advisory lock on a file, held through a lock file beside it (path + ".lock").
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Test seam: the nth file operation (open, write, flush or rename of a replacement) from now
+// fails as an input/output error; 0 switches the fault off.
+void fileFailOperation(int nth);
+
+}  // namespace platform

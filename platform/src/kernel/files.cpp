@@ -1,0 +1,177 @@
+// Whole-file reads, atomic file replacement, lock files and directory helpers.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+std::atomic<int> failCountdown{0};
+
+// Counts one file operation of a replacement; true when the test seam says it must fail.
+bool injectedFault() {
+  int n = failCountdown.load();
+  while (n > 0) {
+    if (failCountdown.compare_exchange_weak(n, n - 1)) {
+      if (n == 1) {
+        errno = EIO;
+        return true;
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool closeChecked() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    if (injectedFault()) return false;
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::string dir = pathDirectoryOf(path);
+  Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+void fileFailOperation(int nth) {
+  failCountdown.store(nth < 0 ? 0 : nth);
+}
+
+ReadResult fileReadAll(const std::string& path, std::string& out) {
+  out.clear();
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::failed;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::failed;
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == out.size()) out.resize(out.size() + 4096);
+    ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return ReadResult::failed;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return ReadResult::ok;
+}
+
+bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode) {
+  std::string temp = path + ".tmp";
+  struct stat old {};
+  bool existed = ::stat(path.c_str(), &old) == 0;
+  if (injectedFault()) return false;
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.get() < 0) return false;
+  bool ok = true;
+  if (existed) {
+    ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    if (ok && ::geteuid() == 0) (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
+  } else {
+    ok = ::fchmod(fd.get(), newMode) == 0;
+  }
+  ok = ok && writeAll(fd.get(), data);
+  ok = ok && !injectedFault() && ::fsync(fd.get()) == 0;
+  ok = fd.closeChecked() && ok;
+  ok = ok && !injectedFault() && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  syncDirectoryOf(path);
+  return true;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool directoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool regularFileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool directoryCreateAll(const std::string& path, mode_t mode) {
+  if (path.empty()) return false;
+  if (directoryExists(path)) return true;
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/') continue;
+    std::string part = path.substr(0, pos);
+    if (directoryExists(part)) continue;
+    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+    ::chmod(part.c_str(), mode);
+  }
+  return directoryExists(path);
+}
+
+std::string pathDirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+FileLock::FileLock(const std::string& path) {
+  std::string lockPath = path + ".lock";
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Test environment for qzctrl: a private directory with its own registry databases, a program
+// directory (a loaded module copied there), and a fresh library state for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/module.h"
+
+namespace qztest {
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+// The permission bits of a file, or -1 when it does not exist.
+int fileMode(const std::string& path);
+
+class CtrlEnv : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Calls registryInit with the program module of this test and the given name.
+  void initStore(const char* registryName = nullptr);
+  HINSTANCE program() const { return program_; }
+
+  std::string root_;     // the test's own directory, with a trailing "/"
+  std::string progDir_;  // the program directory, with a trailing "/"
+  std::string master_;   // progDir_ + "qz.ini"
+
+ private:
+  HINSTANCE program_ = nullptr;
+};
+
+}  // namespace qztest

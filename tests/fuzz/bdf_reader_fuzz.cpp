@@ -1,0 +1,17 @@
+// Fuzz target: the BDF reader over arbitrary bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "glyphdesk/compiler/atom_table.h"
+#include "glyphdesk/compiler/bdf_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  readerDiagnostics() = {};
+  FontSourcePtr source = fontSourceOpenMemory(data, size, FontSourceCodec::plain);
+  FontRecordPtr record = fontRecordAlloc();
+  if (source && record) bdfReadFont(*record, *source, compilerGlyphFormat);
+  bdfFontRelease(std::move(record));
+  fontSourceClose(std::move(source));
+  atomsFree();
+  return 0;
+}

@@ -1,0 +1,213 @@
+// The compile driver: names, reports, committed goldens of BDF fixtures, and every failure path.
+#include "glyphdesk/compiler/compile_driver.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "glyphdesk/compiler/atom_table.h"
+#include "support/fon_dump.h"
+#include "support/font_builder.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string fixtures = std::string(GD_TEST_DATA) + "/fon/";
+
+class CompileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { atomsFree(); }
+  int compile(std::vector<std::string> paths, OutputFileSystem* files = nullptr) {
+    std::vector<const char*> names{"ignored"};
+    for (const std::string& p : paths) names.push_back(p.c_str());
+    std::string target = out.path().string();
+    int result =
+        files ? fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter,
+                            *files)
+              : fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter);
+    atomsFree();
+    return result;
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempDir out;
+  TempDir in;
+  RecordingReporter reporter;
+};
+
+void gzipFile(const std::string& from, const std::string& to) {
+  std::vector<unsigned char> bytes = readFileBytes(from);
+  gzFile gz = gzopen(to.c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())),
+            static_cast<int>(bytes.size()));
+  gzclose(gz);
+}
+
+TEST_F(CompileTest, CountOfOneAnswersZeroAndTouchesNothing) {
+  const char* names[] = {"only"};
+  EXPECT_EQ(fontCompile(1, names, out.path().c_str(), reporter), 0);
+  EXPECT_EQ(fontCompile(0, names, out.path().c_str(), reporter), 0);
+  EXPECT_TRUE(entries().empty());
+}
+
+struct GoldenCase {
+  const char* source;
+  const char* golden;
+};
+
+class CompileGoldenTest : public CompileTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(CompileGoldenTest, FixtureCompilesToItsCommittedGoldenAndFreeTypeAgrees) {
+  std::string source = fixtures + GetParam().source;
+  ASSERT_EQ(compile({source}), resultSuccess);
+  EXPECT_TRUE(reporter.shown.empty());
+  std::string fon = out.file(GetParam().golden);
+  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + GetParam().golden), readFileBytes(fon)));
+  FreeTypeFile original(source), compiled(fon);
+  ASSERT_TRUE(original.ok() && compiled.ok()) << original.error() << compiled.error();
+  for (unsigned code : original.codes(0)) {
+    int face = static_cast<int>((code >> 8) - (original.codes(0).front() >> 8));
+    EXPECT_EQ(compiled.ink(face, code & 0xFF), original.ink(0, code)) << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CompileGoldenTest,
+                         ::testing::Values(GoldenCase{"fixed.bdf", "fixed.fon"},
+                                           GoldenCase{"proportional.bdf", "proporti.fon"},
+                                           GoldenCase{"twobyte.bdf", "twobyte.fon"}));
+
+TEST_F(CompileTest, NamesPickTheReaderAndTheOutputName) {
+  fs::create_directories(in.path() / "Mixed.bdf");
+  std::string capital = in.file("Mixed.bdf/Fixed.BDF.gz");
+  gzipFile(fixtures + "fixed.bdf", capital);
+  const std::string before = capital;
+  ASSERT_EQ(compile({capital}), resultSuccess);  // opened under its own (mixed-case) name
+  EXPECT_EQ(capital, before);
+  EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
+  // A directory named like a BDF file does not make its PCF-named content BDF.
+  std::string pcfName = in.file("Mixed.bdf/text.pcf");
+  fs::copy_file(fixtures + "fixed.bdf", pcfName);
+  EXPECT_EQ(compile({pcfName}), resultFailed);
+  ASSERT_EQ(reporter.shown.size(), 1u);
+  EXPECT_EQ(reporter.shown[0], "[1350] cannot compile text.pcf.[1550]");
+}
+
+TEST_F(CompileTest, RejectedBdfReportsFileDetailAndLine) {
+  std::string bad = in.file("bad%s.bdf");
+  writeFileBytes(bad, std::vector<unsigned char>{'S', 'T', 'A',  'R', 'T',  'F', 'O', 'N', 'T',
+                                                 ' ', '2', '.',  '1', '\n', 'F', 'O', 'N', 'T',
+                                                 ' ', 'x', '\n', 'F', 'O',  'O', '\n'});
+  EXPECT_EQ(compile({bad, fixtures + "fixed.bdf"}), resultFailed);
+  ASSERT_EQ(reporter.shown.size(), 1u);
+  EXPECT_EQ(reporter.shown[0], "[1350] cannot compile bad%s.bdf.[2873][1351] line 3.");
+  EXPECT_TRUE(entries().empty());  // stopped: the second file was not compiled
+}
+
+TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
+  EXPECT_EQ(compile({in.file("missing.bdf"), fixtures + "fixed.bdf"}), resultCannotOpen);
+  EXPECT_TRUE(reporter.shown.empty());
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(CompileTest, TargetThatCannotBeWrittenAnswers88) {
+  std::string target = out.file("not-a-directory");
+  writeFileBytes(target, {1, 2, 3});
+  const char* names[] = {"", (fixtures + "fixed.bdf").c_str()};
+  std::string source = fixtures + "fixed.bdf";
+  names[1] = source.c_str();
+  EXPECT_EQ(fontCompile(2, names, target.c_str(), reporter), resultCannotCreate);
+  EXPECT_EQ(fontCompile(2, names, out.file("missing/dir").c_str(), reporter), resultCannotCreate);
+  EXPECT_EQ(entries(), std::vector<std::string>{"not-a-directory"});
+}
+
+TEST_F(CompileTest, TwoSourcesOfOneOutputNameIn88ForTheSecond) {
+  fs::create_directories(in.path() / "a");
+  fs::create_directories(in.path() / "b");
+  std::string first = in.file("a/fixed.bdf"), second = in.file("b/fixed.bdf");
+  fs::copy_file(fixtures + "fixed.bdf", first);
+  fs::copy_file(fixtures + "proportional.bdf", second);
+  EXPECT_EQ(compile({first, second}), resultCannotCreate);
+  ASSERT_EQ(reporter.shown.size(), 1u);
+  EXPECT_EQ(reporter.shown[0],
+            "[1352] " + first + " and " + second + " compile to the same file name fixed.fon");
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
+}
+
+TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
+  const std::vector<unsigned char> old{'o', 'l', 'd'};
+  std::string fon = out.file("twobyte.fon");
+  struct Case {
+    FailingOutputFileSystem::Operation operation;
+    int expected;
+  } cases[] = {{FailingOutputFileSystem::Operation::open, resultCannotCreate},
+               {FailingOutputFileSystem::Operation::write, resultWriteError},
+               {FailingOutputFileSystem::Operation::seek, resultWriteError},
+               {FailingOutputFileSystem::Operation::flush, resultWriteError},
+               {FailingOutputFileSystem::Operation::close, resultWriteError},
+               {FailingOutputFileSystem::Operation::rename, resultCannotCreate}};
+  for (const Case& c : cases) {
+    int result = 0;
+    for (long long nth = 1; nth < 20; ++nth) {
+      writeFileBytes(fon, old);
+      reporter.shown.clear();
+      FailingOutputFileSystem files;
+      files.failAt(c.operation, nth);
+      result = compile({fixtures + "twobyte.bdf"}, &files);
+      if (files.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
+      EXPECT_EQ(result, c.expected) << "operation " << static_cast<int>(c.operation) << " #" << nth;
+      EXPECT_EQ(readFileBytes(fon), old);
+      EXPECT_EQ(entries(), std::vector<std::string>{"twobyte.fon"});
+      std::vector<std::string> message;
+      if (c.expected == resultWriteError) message.push_back("[118] Could not write to font file");
+      EXPECT_EQ(reporter.shown, message);
+    }
+    EXPECT_EQ(result, resultSuccess);
+    EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "twobyte.fon"), readFileBytes(fon)));
+  }
+}
+
+TEST_F(CompileTest, FontTooLargeAnswers90AndKeepsTheOldFile) {
+  std::string big = "/usr/share/fonts/X11/misc/18x18ja.pcf.gz";
+  if (!fs::exists(big)) GTEST_SKIP() << big << " missing (install xfonts-base)";
+  std::string fon = out.file("18x18ja.fon");
+  writeFileBytes(fon, {'o', 'l', 'd'});
+  EXPECT_EQ(compile({big}), resultTooLarge);
+  EXPECT_EQ(readFileBytes(fon), (std::vector<unsigned char>{'o', 'l', 'd'}));
+  EXPECT_EQ(entries(), std::vector<std::string>{"18x18ja.fon"});
+  EXPECT_TRUE(reporter.shown.empty());
+}
+
+TEST_F(CompileTest, NoRowFileEverReachesTheCurrentDirectory) {
+  std::string row0 = in.file("row0.fnt");
+  writeFileBytes(row0, {'u', 's', 'e', 'r'});
+  fs::path previous = fs::current_path();
+  fs::current_path(in.path());
+  int result = compile({fixtures + "twobyte.bdf"});
+  fs::current_path(previous);
+  EXPECT_EQ(result, resultSuccess);
+  EXPECT_EQ(readFileBytes(row0), (std::vector<unsigned char>{'u', 's', 'e', 'r'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(in.path()), fs::directory_iterator()), 1);
+}
+
+TEST(CompileIsBdfName, LooksAtTheFileNameOnly) {
+  EXPECT_TRUE(compileIsBdfName("/x/helvR12.BDF"));
+  EXPECT_TRUE(compileIsBdfName("helvR12.bdf.Z"));
+  EXPECT_FALSE(compileIsBdfName("/fonts.bdf/helvR12.pcf.gz"));
+  EXPECT_FALSE(compileIsBdfName("c:\\a.bdf\\b.pcf"));
+}
+
+}  // namespace
