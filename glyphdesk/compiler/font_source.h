@@ -20,6 +20,9 @@ class FontSourceBackend {
   virtual int64_t skip(FontSource& source, uint64_t count) = 0;
   // Bytes still to be read, buffered ones included, when the input's size is known; else -1.
   virtual int64_t remaining(const FontSource& /*source*/) const { return -1; }
+  // Reads up to `count` bytes past the (empty) buffer straight into `destination`: the count read,
+  // 0 at the end of the input, or -1 when the backend reads only through `fill`.
+  virtual int64_t readDirect(uint8_t* /*destination*/, size_t /*count*/) { return -1; }
 };
 
 struct FontSource {
