@@ -6,3 +6,11 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(GD_PLATFORM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(GD_PLATFORM_PNG REQUIRED IMPORTED_TARGET libpng)
 target_link_libraries(platform PUBLIC PkgConfig::GD_PLATFORM_FREETYPE PkgConfig::GD_PLATFORM_PNG)
+
+# The window family: the headless display backend (built from backends/, which the source glob
+# of CMakeLists.txt does not reach), the family's internal headers, threads and libpng.
+file(GLOB GD_PLATFORM_HEADLESS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/backends/headless/*.cpp)
+target_sources(platform PRIVATE ${GD_PLATFORM_HEADLESS})
+target_include_directories(platform PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+find_package(Threads REQUIRED)
+target_link_libraries(platform PUBLIC Threads::Threads)

@@ -1,0 +1,66 @@
+// The seam between the window layer and a display backend: surfaces shown on the screen, the raw
+// input the display delivers, waking, and the display clock.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform::display {
+
+// A top-level window's presence on the display; 0 is none (and the screen for writePng).
+using SurfaceId = std::uint64_t;
+
+// Raw input as the display reports it, in screen coordinates.
+struct RawEvent {
+  enum class Kind : std::uint8_t { none, keyDown, keyUp, pointerMove, buttonDown, buttonUp };
+  Kind kind = Kind::none;
+  UINT virtualKey = 0;
+  UINT scanCode = 0;
+  bool extended = false;
+  int button = 0;  // 1 left, 2 right, 3 middle
+  int x = 0;
+  int y = 0;
+  DWORD time = 0;  // display clock
+};
+
+struct ScreenInfo {
+  int width;
+  int height;
+  RECT workArea;
+};
+
+struct Backend {
+  const char* name;
+  // Opens the display and tells the screen's size.
+  bool (*open)(ScreenInfo* screen);
+  void (*close)();
+  SurfaceId (*createSurface)(int width, int height);
+  void (*destroySurface)(SurfaceId surface);
+  // Where the surface stands on the screen and whether it is shown.
+  void (*placeSurface)(SurfaceId surface, const RECT& screenRect, bool visible);
+  // The stacking order of all surfaces, the top first.
+  void (*restack)(const SurfaceId* topFirst, std::size_t count);
+  // Shows the pixels of dirty (surface coordinates) of the surface's current pixels.
+  void (*present)(SurfaceId surface, const PixelSurface& pixels, const RECT& dirty);
+  // The next raw event: waits up to timeoutMs (0 polls, negative waits until one comes or
+  // wake is called). False when none came.
+  bool (*waitEvent)(RawEvent* event, int timeoutMs);
+  // Ends a wait at once; safe from any thread.
+  void (*wake)();
+  // Milliseconds of the display clock.
+  std::uint64_t (*now)();
+  // Moves the pointer the display shows.
+  void (*warpPointer)(int x, int y);
+  // PNG of a surface as shown (crop: part of it, or null) or of the whole screen (surface 0).
+  bool (*writePng)(SurfaceId surface, const RECT* crop, const char* path);
+};
+
+// The backend chosen for this process (opened at the first call).
+const Backend& backend();
+const ScreenInfo& screen();
+// The headless backend.
+const Backend& headlessBackend();
+
+}  // namespace platform::display

@@ -1,0 +1,10 @@
+// What the window layer takes from the drawing family: contexts over surfaces and FillRect.
+// (The drawing family declares the same functions in platform/gdi_surface.h and platform/gdi.h.)
+#pragma once
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+HDC gdiCreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip);
+void gdiReleaseSurfaceDC(HDC dc);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
