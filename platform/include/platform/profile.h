@@ -54,7 +54,15 @@ class ProfileReader {
   std::vector<std::string> sectionNames() const;
 
  private:
+  // Where a section's name and its lines lie in the text.
+  struct SectionSpan {
+    size_t nameOffset;
+    size_t nameLength;
+    size_t bodyBegin;
+    size_t bodyEnd;
+  };
   std::string text_;
+  std::vector<SectionSpan> sections_;
   bool exists_ = false;
 };
 

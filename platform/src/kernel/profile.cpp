@@ -22,20 +22,22 @@ bool usablePath(const char* fileName) {
   return fileName != nullptr && fileName[0] == '/';
 }
 
-std::optional<std::string_view> scanFind(std::string_view text, std::string_view section,
-                                         std::string_view key) {
-  std::optional<std::string_view> found;
-  bool inSection = false;
-  ini::forEachLine(text, [&](std::string_view raw, std::string_view) {
-    if (found) return;
-    ini::ParsedLine p = ini::parseLine(raw);
-    if (p.kind == ini::LineKind::section) {
-      inSection = ini::equalNoCase(p.name, section);
-    } else if (inSection && p.kind == ini::LineKind::key && ini::equalNoCase(p.name, key)) {
-      found = p.value;
-    }
-  });
-  return found;
+bool sectionLine(std::string_view line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == '[';
+}
+
+// Calls f(line, next) for each line from pos to end (without its "\n"), next being where the
+// following line begins, while f answers true.
+template <class F>
+void forEachLineIn(std::string_view text, size_t pos, size_t end, F f) {
+  while (pos < end) {
+    size_t nl = text.find('\n', pos);
+    size_t stop = nl == std::string_view::npos || nl > end ? end : nl;
+    size_t next = stop == end ? end : stop + 1;
+    if (!f(text.substr(pos, stop - pos), next)) return;
+    pos = next;
+  }
 }
 
 // The common shape of a string read over any source with find and name listings.
@@ -82,11 +84,33 @@ bool profileValueValid(std::string_view value) {
 
 ProfileReader::ProfileReader(const char* fileName) {
   if (usablePath(fileName)) exists_ = fileReadAll(fileName, text_) == ReadResult::ok;
+  std::string_view text(text_);
+  forEachLineIn(text, 0, text.size(), [&](std::string_view raw, size_t next) {
+    if (!sectionLine(raw)) return true;
+    size_t at = static_cast<size_t>(raw.data() - text.data());
+    if (!sections_.empty()) sections_.back().bodyEnd = at;
+    std::string_view name = ini::parseLine(raw).name;
+    sections_.push_back(SectionSpan{static_cast<size_t>(name.data() - text.data()), name.size(),
+                                    next, text.size()});
+    return true;
+  });
 }
 
+// The first value of key in the sections named section, in file order.
 std::optional<std::string_view> ProfileReader::find(std::string_view section,
                                                     std::string_view key) const {
-  return scanFind(text_, section, key);
+  std::string_view text(text_);
+  for (const SectionSpan& span : sections_) {
+    if (!ini::equalNoCase(text.substr(span.nameOffset, span.nameLength), section)) continue;
+    std::optional<std::string_view> found;
+    forEachLineIn(text, span.bodyBegin, span.bodyEnd, [&](std::string_view raw, size_t) {
+      ini::ParsedLine p = ini::parseLine(raw);
+      if (p.kind == ini::LineKind::key && ini::equalNoCase(p.name, key)) found = p.value;
+      return !found;
+    });
+    if (found) return found;
+  }
+  return std::nullopt;
 }
 
 DWORD ProfileReader::getString(const char* section, const char* key, const char* defaultValue,

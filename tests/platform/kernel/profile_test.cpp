@@ -83,6 +83,31 @@ TEST_F(Profile, Lookups) {
         << r.key;
 }
 
+TEST_F(Profile, LookupsKeepToTheirSections) {
+  write(
+      "early=before any section\n"
+      "[A]\n"
+      "; k=commented out\n"
+      "k=a1\r\n"
+      "  [B]  \n"
+      "k=b1\n"
+      "\t[a]\n"
+      "k=a2\n"
+      "only=a2\n"
+      "[C]\n"
+      "x = 1 = 2\n"
+      "[Tail]");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } rows[] = {{"A", "k", "a1"},        {"B", "k", "b1"},       {"a", "only", "a2"},
+              {"A", "early", "<def>"}, {"B", "only", "<def>"}, {"A", "; k", "<def>"},
+              {"C", "x", "1 = 2"},     {"Tail", "k", "<def>"}, {"C", "k", "<def>"}};
+  for (const auto& r : rows)
+    EXPECT_EQ(get(r.section, r.key), r.expected) << r.section << "/" << r.key;
+}
+
 TEST_F(Profile, ValuesAreCutToTheBuffer) {
   write("[S]\nk=abcdefgh\n");
   char buffer[4];
