@@ -152,8 +152,12 @@ TEST_F(Keywords, StartupKeywordsThroughMasterFileAndLocks) {
     if (c.masterServer) WritePrivateProfileStringA("Server", key, c.masterServer, master_.c_str());
     if (c.masterStartup)
       WritePrivateProfileStringA("Server Startup", key, c.masterStartup, master_.c_str());
-    if (c.userServer >= 0) ASSERT_EQ(registrySetInt(1070, c.userServer), 1);
-    if (c.userStartup >= 0) ASSERT_EQ(registrySetInt(1037, c.userStartup), 1);
+    if (c.userServer >= 0) {
+      ASSERT_EQ(registrySetInt(1070, c.userServer), 1);
+    }
+    if (c.userStartup >= 0) {
+      ASSERT_EQ(registrySetInt(1037, c.userStartup), 1);
+    }
     if (c.lock) WritePrivateProfileStringA("Security", key, c.lock, master_.c_str());
     EXPECT_EQ(registryGetInt(1037), c.expected);
     TearDown();
