@@ -82,8 +82,41 @@ bool profileValueValid(std::string_view value) {
   return !hasLineBreak(value);
 }
 
+namespace {
+
+// One write into the model; false for refused names and values.
+bool applyWrite(ProfileModel& model, const char* section, const char* key, const char* value) {
+  if (section == nullptr || !profileSectionNameValid(section)) return false;
+  if (key == nullptr) {
+    model.eraseSection(section);
+  } else if (!profileKeyNameValid(key)) {
+    return false;
+  } else if (value == nullptr) {
+    model.eraseKey(section, ini::trim(key));
+  } else if (!profileValueValid(value)) {
+    return false;
+  } else {
+    model.set(section, ini::trim(key), ini::trim(value));
+  }
+  return true;
+}
+
+}  // namespace
+
 ProfileReader::ProfileReader(const char* fileName) {
   if (usablePath(fileName)) exists_ = fileReadAll(fileName, text_) == ReadResult::ok;
+  indexSections();
+}
+
+ProfileReader ProfileReader::fromText(std::string_view text) {
+  ProfileReader reader;
+  reader.text_ = std::string(text);
+  reader.indexSections();
+  return reader;
+}
+
+void ProfileReader::indexSections() {
+  sections_.clear();
   std::string_view text(text_);
   forEachLineIn(text, 0, text.size(), [&](std::string_view raw, size_t next) {
     if (!sectionLine(raw)) return true;
@@ -176,19 +209,16 @@ std::vector<std::string> ProfileEditor::sectionNames() const {
 }
 
 bool ProfileEditor::write(const char* section, const char* key, const char* value) {
-  if (!model_ || section == nullptr || !profileSectionNameValid(section)) return false;
-  if (key == nullptr) {
-    model_->eraseSection(section);
-  } else if (!profileKeyNameValid(key)) {
-    return false;
-  } else if (value == nullptr) {
-    model_->eraseKey(section, ini::trim(key));
-  } else if (!profileValueValid(value)) {
-    return false;
-  } else {
-    model_->set(section, ini::trim(key), ini::trim(value));
-  }
+  if (!model_ || !applyWrite(*model_, section, key, value)) return false;
   dirty_ = true;
+  return true;
+}
+
+bool profileApplyWrite(std::string_view text, const char* section, const char* key,
+                       const char* value, std::string& out) {
+  ProfileModel model(text);
+  if (!applyWrite(model, section, key, value)) return false;
+  out = model.text();
   return true;
 }
 

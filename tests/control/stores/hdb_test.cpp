@@ -62,12 +62,13 @@ TEST_F(Hdb, LoadedIndexExamples) {
 
 TEST_F(Hdb, ShortBufferGetsTheNamesThatFit) {
   loadExample();
-  char buffer[8];
+  char buffer[16];
   std::memset(buffer, 'x', sizeof(buffer));
   EXPECT_EQ(hdbGetHostList(buffer, 7), 5);
   EXPECT_STREQ(buffer, "beta");
   EXPECT_EQ(buffer[5], 'x') << "no closing zero byte";
   EXPECT_EQ(hdbGetHostList(buffer, 11), 11) << "both names, no room for the closing zero";
+  EXPECT_EQ(buffer[11], 'x') << "nothing beyond the size given";
 }
 
 TEST_F(Hdb, SetGetAndDelete) {
