@@ -108,6 +108,35 @@ TEST_F(Profile, LookupsKeepToTheirSections) {
     EXPECT_EQ(get(r.section, r.key), r.expected) << r.section << "/" << r.key;
 }
 
+TEST(ProfileText, ReaderAndWritesOnACopy) {
+  const std::string text = "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\n";
+  platform::ProfileReader r = platform::ProfileReader::fromText(text);
+  EXPECT_FALSE(r.exists());
+  EXPECT_EQ(r.getInt("s", "K", 0), 1);
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool accepted;
+    const char* expected;
+  } rows[] = {
+      {"S", "k", "9", true, "; c\r\n[S]\r\nk=9\r\n[T]\r\nj=2\r\n"},
+      {"T", " new ", " v ", true, "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\nnew=v\r\n"},
+      {"S", "k", nullptr, true, "; c\r\n[S]\r\n[T]\r\nj=2\r\n"},
+      {"T", nullptr, nullptr, true, "; c\r\n[S]\r\nk=1\r\n"},
+      {"U", "a", "b", true, "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\n[U]\r\na=b\r\n"},
+      {"S", "a=b", "c", false, "unchanged"},
+      {"S", "k", "line\nbreak", false, "unchanged"},
+      {"S]", "k", "v", false, "unchanged"},
+  };
+  for (const auto& row : rows) {
+    std::string out = "unchanged";
+    EXPECT_EQ(platform::profileApplyWrite(text, row.section, row.key, row.value, out), row.accepted)
+        << row.section;
+    EXPECT_EQ(out, row.expected) << row.section;
+  }
+}
+
 TEST_F(Profile, ValuesAreCutToTheBuffer) {
   write("[S]\nk=abcdefgh\n");
   char buffer[4];
