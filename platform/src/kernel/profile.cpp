@@ -172,7 +172,7 @@ std::vector<std::string> ProfileReader::sectionNames() const {
 }
 
 ProfileEditor::ProfileEditor(const char* fileName, mode_t newMode)
-    : path_(fileName ? fileName : ""), newMode_(newMode), lock_(path_) {
+    : path_(usablePath(fileName) ? fileName : ""), newMode_(newMode), lock_(path_) {
   if (!usablePath(fileName) || !lock_.locked()) return;
   std::string text;
   ReadResult r = fileReadAll(path_, text);

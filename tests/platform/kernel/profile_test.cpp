@@ -212,7 +212,13 @@ TEST_F(Profile, RefusedNamesAndValues) {
     EXPECT_FALSE(WritePrivateProfileStringA(r.section, r.key, r.value, path_.c_str()))
         << (r.key ? r.key : "null") << " " << (r.value ? r.value : "null");
   EXPECT_EQ(read(), "[S]\nk=v\n");
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
   EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", "relative.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1)
+      << "a refused name leaves no file behind, not even a lock";
   EXPECT_EQ(get("S", "k"), "v");
 }
 
