@@ -176,7 +176,7 @@ FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceC
   return stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec);
 }
 
-size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
+size_t fontSourceReadMore(FontSource& source, uint8_t* buffer, size_t count) {
   size_t copied = 0;
   while (copied < count) {
     if (source.left > 0) {

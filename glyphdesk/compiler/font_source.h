@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "glyphdesk/compiler/memory.h"
 
@@ -54,7 +55,14 @@ inline int fontSourceGet(FontSource& source) {
 }
 
 // Copies up to `count` bytes; fewer only at the end of the input.
-size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count);
+size_t fontSourceReadMore(FontSource& source, uint8_t* buffer, size_t count);
+inline size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
+  if (count > static_cast<size_t>(source.left)) return fontSourceReadMore(source, buffer, count);
+  std::memcpy(buffer, source.cursor, count);  // the common case: all of it is buffered
+  source.cursor += count;
+  source.left -= static_cast<int32_t>(count);
+  return count;
+}
 // Discards `count` bytes: `count`, or -1 when the input ends first or cannot be moved.
 int64_t fontSourceSkip(FontSource& source, uint64_t count);
 void fontSourceClose(FontSourcePtr source);
