@@ -37,13 +37,7 @@ class FileBackend final : public FontSourceBackend {
 
   int fill(FontSource& source) override {
     int64_t count = readDirect(source.buffer, sizeof source.buffer);
-    if (count <= 0) {
-      source.left = 0;
-      return -1;
-    }
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+    return fontSourceFilled(source, count > 0 ? static_cast<size_t>(count) : 0);
   }
 
   // A failed read ends the input, as it does for `fill`.
@@ -81,14 +75,8 @@ class MemoryBackend final : public FontSourceBackend {
   MemoryBackend(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   int fill(FontSource& source) override {
-    int64_t count = readDirect(source.buffer, sizeof source.buffer);
-    if (count == 0) {
-      source.left = 0;
-      return -1;
-    }
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+    return fontSourceFilled(source,
+                            static_cast<size_t>(readDirect(source.buffer, sizeof source.buffer)));
   }
 
   int64_t readDirect(uint8_t* destination, size_t count) override {
@@ -137,6 +125,23 @@ FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec) {
 }
 
 }  // namespace
+
+int fontSourceFilled(FontSource& source, size_t count) {
+  if (count == 0) {
+    source.left = 0;
+    return -1;
+  }
+  source.left = static_cast<int32_t>(count - 1);
+  source.cursor = source.buffer + 1;
+  return source.buffer[0];
+}
+
+int64_t fontSourceSkipByReading(FontSource& source, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    if (fontSourceGet(source) < 0) return -1;
+  }
+  return static_cast<int64_t>(count);
+}
 
 FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend) {
   if (!backend) return nullptr;

@@ -73,5 +73,10 @@ int64_t fontSourceRemaining(const FontSource& source);
 FontSourcePtr lzwSourceOpen(FontSourcePtr raw);
 FontSourcePtr gzipSourceOpen(FontSourcePtr raw);
 
+// For the backends: `count` bytes were put in the buffer; answers the first byte (or -1 when none).
+int fontSourceFilled(FontSource& source, size_t count);
+// For the decoders: discards `count` bytes by reading them.
+int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
+
 // Makes a source around a backend (shared by the backends).
 FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend);
