@@ -340,6 +340,9 @@ LRESULT windowMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+      return 0;  // WS_VSCROLL belongs to the drop-down list: the box has no frame of its own
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != window) SetFocus(window);
