@@ -15,7 +15,8 @@ class ComboTest : public ctltest::ControlTest {
   }
   void fill(HWND cb, int n) {
     for (int i = 0; i < n; ++i)
-      SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("entry" + std::to_string(i)).c_str()));
+      SendMessageA(cb, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(("entry" + std::to_string(i)).c_str()));
     pump();
   }
   LRESULT cur(HWND cb) { return SendMessageA(cb, CB_GETCURSEL, 0, 0); }
@@ -186,7 +187,8 @@ TEST_F(ComboTest, LongListsScrollInTheirDropDown) {
   RECT list = droppedRect(cb);
   RECT box;
   GetWindowRect(cb, &box);
-  EXPECT_EQ(list.bottom - list.top, 120 - (box.bottom - box.top)) << "the rest of the created height";
+  EXPECT_EQ(list.bottom - list.top, 120 - (box.bottom - box.top))
+      << "the rest of the created height";
   EXPECT_GT(SendMessageA(cb, CB_GETTOPINDEX, 0, 0), 15) << "the selection is in view";
   clickScreen({list.right - 5, list.top + 5});
   EXPECT_TRUE(dropped(cb)) << "a click on the list's scroll bar keeps it open";
@@ -212,8 +214,8 @@ TEST_F(ComboTest, OwnerDrawnFieldAndRowsAreAskedOfTheParent) {
     }
     if (m != WM_DRAWITEM) return std::nullopt;
     auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-    draws.push_back({d->CtlType, d->CtlID, d->itemID, d->itemAction, d->itemState, d->hwndItem,
-                     d->itemData});
+    draws.push_back(
+        {d->CtlType, d->CtlID, d->itemID, d->itemAction, d->itemState, d->hwndItem, d->itemData});
     return TRUE;
   });
   HWND cb = combo(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 15323);

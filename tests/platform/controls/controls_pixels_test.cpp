@@ -63,7 +63,8 @@ class ControlPixels : public ctltest::ControlTest {
 };
 
 TEST_F(ControlPixels, DefaultButtonWithFocus) {
-  HWND b = withFont(control("Button", 1, DWORD{BS_DEFPUSHBUTTON} | WS_TABSTOP, {10, 10, 85, 33}, "&Compile"));
+  HWND b = withFont(
+      control("Button", 1, DWORD{BS_DEFPUSHBUTTON} | WS_TABSTOP, {10, 10, 85, 33}, "&Compile"));
   SetFocus(b);
   pump();
   expectFixture(b, "button.png");
@@ -85,7 +86,8 @@ TEST_F(ControlPixels, ListBoxWithSelectionAndScrollBar) {
 }
 
 TEST_F(ControlPixels, ClosedComboShowingItsSelection) {
-  HWND cb = withFont(control("ComboBox", 15316, DWORD{WS_VSCROLL} | CBS_DROPDOWNLIST, {10, 10, 120, 80}));
+  HWND cb =
+      withFont(control("ComboBox", 15316, DWORD{WS_VSCROLL} | CBS_DROPDOWNLIST, {10, 10, 120, 80}));
   SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("BDF (*.bdf)"));
   SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("PCF (*.pcf)"));
   SendMessageA(cb, CB_SETCURSEL, 0, 0);
