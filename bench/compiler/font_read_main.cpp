@@ -5,9 +5,11 @@
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/bdf_reader.h"
 #include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/compiler/pcf_reader.h"
 
 int main(int argc, char** argv) {
+  memInit();
   long glyphs = 0;
   for (int i = 1; i < argc; ++i) {
     FontSourcePtr source = fontSourceOpen(argv[i]);

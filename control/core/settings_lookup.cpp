@@ -10,6 +10,7 @@
 #include "guard.h"
 #include "keywords.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "qzctrl.h"
 #include "settings_store.h"
 #include "standins.h"
@@ -32,9 +33,19 @@ class MasterView {
   std::optional<platform::ProfileReader> reader_;
 };
 
-int layeredInt(const char* name, const char* section, int d) {
-  StoreState& s = store();
+// One layered read with the reads its computed default makes (a Server Startup keyword and
+// the Server keyword it copies): the master file is loaded once and each registry tree is read
+// in one transaction. Nothing outlives the call.
+struct LookupPass {
   MasterView master;
+  platform::RegistryReadScope registry;
+};
+
+int lookupIntIn(LookupPass& pass, int id);
+int lookupStringIn(LookupPass& pass, int id, char* buffer);
+
+int layeredInt(MasterView& master, const char* name, const char* section, int d) {
+  StoreState& s = store();
   int k = master.lock(name);
   const char* target = storeTarget();
   if (!s.masterMode) {
@@ -49,9 +60,9 @@ int layeredInt(const char* name, const char* section, int d) {
   return master.reader().getInt(section, name, v);
 }
 
-int layeredString(const char* name, const char* section, const std::string& d, char* buffer) {
+int layeredString(MasterView& master, const char* name, const char* section, const std::string& d,
+                  char* buffer) {
   StoreState& s = store();
-  MasterView master;
   int k = master.lock(name);
   const char* target = storeTarget();
   char read[kValueBuffer];
@@ -80,10 +91,10 @@ int layeredString(const char* name, const char* section, const std::string& d, c
   return static_cast<int>(master.reader().getString(section, name, v.c_str(), buffer, kReadSize));
 }
 
-int intDefault(const IntKeyword& k) {
+int intDefault(LookupPass& pass, const IntKeyword& k) {
   switch (k.kind) {
     case IntDefault::copyOf:
-      return lookupInt(k.value);
+      return lookupIntIn(pass, k.value);
     case IntDefault::screenHeightMm:
       return screenHeightMm();
     case IntDefault::screenWidthMm:
@@ -97,7 +108,7 @@ int intDefault(const IntKeyword& k) {
   return k.value;
 }
 
-std::string stringDefault(const StringKeyword& k) {
+std::string stringDefault(LookupPass& pass, const StringKeyword& k) {
   switch (k.kind) {
     case StrDefault::programDirPlus:
       return programDirectory() + k.text;
@@ -106,8 +117,11 @@ std::string stringDefault(const StringKeyword& k) {
     case StrDefault::keymap:
     case StrDefault::keymapOrEmpty:
       return resolveUsersPath() + keymapFileName();
-    case StrDefault::copyOf:
-      return lookupString(k.copyOf);
+    case StrDefault::copyOf: {
+      char value[kValueBuffer];
+      lookupStringIn(pass, k.copyOf, value);
+      return value;
+    }
     case StrDefault::constant:
     case StrDefault::helpFile:
     case StrDefault::usersPath:
@@ -126,9 +140,9 @@ std::string trimmed(const char* s) {
 
 // "HelpFile": a stored file that exists, else the help file of the language beside the program,
 // else the English one.
-std::string helpFile() {
+std::string helpFile(MasterView& master) {
   char value[kValueBuffer];
-  layeredString("HelpFile", keywordSection(2055, store().masterMode), "", value);
+  layeredString(master, "HelpFile", keywordSection(2055, store().masterMode), "", value);
   std::string stored = trimmed(value);
   if (!stored.empty()) {
     std::string path = resolveBelow(programDirectory(), stored.c_str());
@@ -141,6 +155,27 @@ std::string helpFile() {
   return programDirectory() + "help/qzus.hlp";
 }
 
+int lookupIntIn(LookupPass& pass, int id) {
+  const IntKeyword* k = intKeyword(id);
+  if (k == nullptr) return 0;
+  if (k->kind == IntDefault::fixed) return k->value;
+  return layeredInt(pass.master, k->name, keywordSection(id, store().masterMode),
+                    intDefault(pass, *k));
+}
+
+int lookupStringIn(LookupPass& pass, int id, char* buffer) {
+  buffer[0] = '\0';
+  const StringKeyword* k = stringKeyword(id);
+  if (k == nullptr) return 0;
+  if (k->kind == StrDefault::usersPath) return copyToValueBuffer(resolveUsersPath(), buffer);
+  if (k->kind == StrDefault::helpFile) return copyToValueBuffer(helpFile(pass.master), buffer);
+  std::string d = stringDefault(pass, *k);
+  int n = layeredString(pass.master, k->name, keywordSection(id, store().masterMode), d, buffer);
+  if (k->kind == StrDefault::keymapOrEmpty && buffer[0] == '\0')
+    return copyToValueBuffer(d, buffer);
+  return n;
+}
+
 }  // namespace
 
 int keywordLock(const char* name) {
@@ -148,23 +183,13 @@ int keywordLock(const char* name) {
 }
 
 int lookupInt(int id) {
-  const IntKeyword* k = intKeyword(id);
-  if (k == nullptr) return 0;
-  if (k->kind == IntDefault::fixed) return k->value;
-  return layeredInt(k->name, keywordSection(id, store().masterMode), intDefault(*k));
+  LookupPass pass;
+  return lookupIntIn(pass, id);
 }
 
 int lookupString(int id, char* buffer) {
-  buffer[0] = '\0';
-  const StringKeyword* k = stringKeyword(id);
-  if (k == nullptr) return 0;
-  if (k->kind == StrDefault::usersPath) return copyToValueBuffer(resolveUsersPath(), buffer);
-  if (k->kind == StrDefault::helpFile) return copyToValueBuffer(helpFile(), buffer);
-  std::string d = stringDefault(*k);
-  int n = layeredString(k->name, keywordSection(id, store().masterMode), d, buffer);
-  if (k->kind == StrDefault::keymapOrEmpty && buffer[0] == '\0')
-    return copyToValueBuffer(d, buffer);
-  return n;
+  LookupPass pass;
+  return lookupStringIn(pass, id, buffer);
 }
 
 std::string lookupString(int id) {

@@ -1,34 +1,67 @@
-// The atom table: open addressing with double hashing, and a reverse map from atoms to entries.
+// The atom table: open addressing with double hashing, a reverse map from atoms to entries, and
+// the entries with their texts in chunks that are emptied together.
 #include "glyphdesk/compiler/atom_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "glyphdesk/compiler/memory.h"
 
 namespace {
 
-// One block per entry: the record, then its text.
 struct AtomEntry {
-  char* text;  // follows the record in its block
+  const char* text;  // follows the record in its chunk
   int length;
   uint32_t hash;
   Atom atom;
   size_t slot;  // where the hash table holds it
 };
 
+constexpr size_t firstSlotCount = 1024;
+constexpr size_t firstReverseSize = 1000;
+constexpr size_t chunkSize = 16384;
+
+// Bump allocation of entries; everything is given back at once.
+struct EntryChunks {
+  std::vector<MemArray<char>> chunks;
+  size_t used = 0;  // of the last chunk
+  size_t lastSize = 0;
+
+  void* take(size_t size) {
+    size = (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1);
+    if (chunks.empty() || lastSize - used < size) {
+      size_t grown = std::max(chunkSize, size);
+      auto chunk = memAllocArrayUninit<char>(grown);
+      if (!chunk) return nullptr;
+      chunks.push_back(std::move(chunk));
+      lastSize = grown;
+      used = 0;
+    }
+    void* block = chunks.back().get() + used;
+    used += size;
+    return block;
+  }
+
+  // Keeps the first chunk for the next file.
+  void clear() {
+    if (chunks.size() > 1) chunks.resize(1);
+    lastSize = chunks.empty() ? 0 : chunkSize;
+    used = 0;
+  }
+};
+
 struct AtomTable {
-  MemArray<AtomEntry*> slots;  // hash table; the entries are owned by `byAtom`
+  MemArray<AtomEntry*> slots;  // hash table
   size_t slotCount = 0;
   size_t entryCount = 0;
-  MemArray<MemOwned<AtomEntry>> byAtom;  // index = atom
+  MemArray<AtomEntry*> byAtom;  // index = atom
   size_t byAtomSize = 0;
   Atom lastAtom = 0;
+  EntryChunks entries;
 };
 
 AtomTable table;
-
-constexpr size_t firstSlotCount = 1024;
-constexpr size_t firstReverseSize = 1000;
 
 size_t probeStart(uint32_t hash, size_t size) {
   return hash & (size - 1);
@@ -57,31 +90,39 @@ size_t findSlot(const char* text, int length, uint32_t hash) {
 bool growSlots(size_t newCount) {
   auto grown = memAllocArray<AtomEntry*>(newCount);
   if (!grown) return false;
-  auto old = std::move(table.slots);
-  size_t oldCount = table.slotCount;
   table.slots = std::move(grown);
   table.slotCount = newCount;
-  for (size_t i = 0; i < oldCount; ++i) {
-    AtomEntry* entry = old[i];
-    if (entry != nullptr) {
-      entry->slot = findSlot(entry->text, entry->length, entry->hash);
-      table.slots[entry->slot] = entry;
-    }
+  for (Atom atom = 1; atom <= table.lastAtom; ++atom) {
+    AtomEntry* entry = table.byAtom[atom];
+    entry->slot = findSlot(entry->text, entry->length, entry->hash);
+    table.slots[entry->slot] = entry;
   }
   return true;
 }
 
-bool growReverseMap(size_t newSize) {
-  // MemOwned is not trivially copyable, so the map is moved element by element.
-  auto grown = std::unique_ptr<MemOwned<AtomEntry>[], MemFree>(
-      static_cast<MemOwned<AtomEntry>*>(memAlloc(newSize * sizeof(MemOwned<AtomEntry>))));
-  if (!grown) return false;
-  for (size_t i = 0; i < newSize; ++i) new (&grown[i]) MemOwned<AtomEntry>();
-  for (size_t i = 0; i < table.byAtomSize; ++i) grown[i] = std::move(table.byAtom[i]);
-  for (size_t i = 0; i < table.byAtomSize; ++i) table.byAtom[i].~MemOwned<AtomEntry>();
-  table.byAtom.reset(grown.release());
+bool growReverseMap() {
+  size_t newSize = table.byAtomSize == 0 ? firstReverseSize : table.byAtomSize * 2;
+  if (!table.byAtom) {
+    table.byAtom = memAllocArray<AtomEntry*>(newSize);
+    if (!table.byAtom) return false;
+  } else if (!memResizeArray(table.byAtom, newSize)) {
+    return false;
+  }
   table.byAtomSize = newSize;
   return true;
+}
+
+AtomEntry* newEntry(const char* text, int length, uint32_t hash) {
+  void* block = table.entries.take(sizeof(AtomEntry) + static_cast<size_t>(length) + 1);
+  if (block == nullptr) return nullptr;
+  auto* entry = new (block) AtomEntry{};
+  char* copy = reinterpret_cast<char*>(entry + 1);
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = '\0';
+  entry->text = copy;
+  entry->length = length;
+  entry->hash = hash;
+  return entry;
 }
 
 }  // namespace
@@ -106,46 +147,33 @@ Atom atomMake(const char* text, int length, int create) {
     if (!growSlots(table.slotCount * 2)) return 0;
     slot = findSlot(text, length, hash);
   }
-  void* block = memAlloc(sizeof(AtomEntry) + static_cast<size_t>(length) + 1);
-  if (block == nullptr) return 0;
-  MemOwned<AtomEntry> entry(new (block) AtomEntry{});
-  entry->text = reinterpret_cast<char*>(entry.get() + 1);
-  std::memcpy(entry->text, text, static_cast<size_t>(length));
-  entry->text[length] = '\0';
-  entry->length = length;
-  entry->hash = hash;
   Atom atom = table.lastAtom + 1;
-  if (atom >= table.byAtomSize &&
-      !growReverseMap(table.byAtomSize == 0 ? firstReverseSize : table.byAtomSize * 2)) {
-    return 0;
-  }
+  if (atom >= table.byAtomSize && !growReverseMap()) return 0;
+  AtomEntry* entry = newEntry(text, length, hash);
+  if (entry == nullptr) return 0;
   entry->atom = atom;
   entry->slot = slot;
+  table.slots[slot] = entry;
+  table.byAtom[atom] = entry;
   table.lastAtom = atom;
-  table.slots[slot] = entry.get();
   ++table.entryCount;
-  table.byAtom[atom] = std::move(entry);
   return atom;
 }
 
 const char* atomName(Atom atom) {
-  if (atom == 0 || atom > table.lastAtom || !table.byAtom[atom]) return nullptr;
+  if (atom == 0 || atom > table.lastAtom) return nullptr;
   return table.byAtom[atom]->text;
 }
 
 void atomsFree() {
   // Tables of the first size are kept for the next file (one per compiled or indexed font).
-  bool keep = table.slotCount == firstSlotCount && table.byAtomSize == firstReverseSize;
-  for (Atom atom = 1; keep && atom <= table.lastAtom; ++atom) {
-    table.slots[table.byAtom[atom]->slot] = nullptr;
-    table.byAtom[atom].reset();
-  }
-  if (keep) {
+  if (table.slotCount == firstSlotCount && table.byAtomSize == firstReverseSize) {
+    for (Atom atom = 1; atom <= table.lastAtom; ++atom)
+      table.slots[table.byAtom[atom]->slot] = nullptr;
     table.entryCount = 0;
     table.lastAtom = 0;
+    table.entries.clear();
     return;
   }
-  for (size_t i = 0; i < table.byAtomSize; ++i) table.byAtom[i].~MemOwned<AtomEntry>();
-  table.byAtom.reset();
   table = AtomTable{};
 }

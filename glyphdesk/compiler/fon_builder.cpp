@@ -283,18 +283,9 @@ void fillInfo(const Build& build, const ByteWriter& image, FonWriteInfo* info) {
   info->size = image.position();
 }
 
-bool writeSpan(OutputFile& out, const ByteWriter& image, const Span& span) {
-  return out.write(image.data() + span.start, span.length);
-}
-
-// Writes the resources first and the headers last, so the file only becomes a FON at the end.
-bool writeImage(const Build& build, const ByteWriter& image, OutputFile& out) {
-  if (!out.seek(build.fontDir.start) || !writeSpan(out, image, build.fontDir)) return false;
-  for (int k = 0; k < build.rows; ++k) {
-    if (!writeSpan(out, image, build.fontSpans[k])) return false;
-  }
-  return writeSpan(out, image, build.snf) && out.seek(0) &&
-         out.write(image.data(), build.fontDir.start) && out.flush();
+// The image is complete in memory: one write (the caller renames the file into place afterwards).
+bool writeImage(const ByteWriter& image, OutputFile& out) {
+  return out.write(image.data(), image.position()) && out.flush();
 }
 
 }  // namespace
@@ -330,5 +321,5 @@ ResultCode fonWrite(const char* inputPath, SnfFont& font, OutputFile& out, FonWr
   ResultCode result = buildImage(build, font, image);
   fillInfo(build, image, info);
   if (result != resultSuccess) return result;
-  return writeImage(build, image, out) ? resultSuccess : resultWriteError;
+  return writeImage(image, out) ? resultSuccess : resultWriteError;
 }

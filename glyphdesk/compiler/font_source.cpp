@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -35,18 +36,19 @@ class FileBackend final : public FontSourceBackend {
   ~FileBackend() override { ::close(fd_); }
 
   int fill(FontSource& source) override {
-    ssize_t count;
+    int64_t count = readDirect(source.buffer, sizeof source.buffer);
+    return fontSourceFilled(source, count > 0 ? static_cast<size_t>(count) : 0);
+  }
+
+  // A failed read ends the input, as it does for `fill`.
+  int64_t readDirect(uint8_t* destination, size_t count) override {
+    ssize_t read;
     do {
-      count = ::read(fd_, source.buffer, sizeof source.buffer);
-    } while (count < 0 && errno == EINTR);
-    if (count <= 0) {
-      source.left = 0;
-      return -1;
-    }
-    position_ += static_cast<uint64_t>(count);
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+      read = ::read(fd_, destination, std::min<size_t>(count, SSIZE_MAX));
+    } while (read < 0 && errno == EINTR);
+    if (read <= 0) return 0;
+    position_ += static_cast<uint64_t>(read);
+    return read;
   }
 
   int64_t skip(FontSource& source, uint64_t count) override {
@@ -73,16 +75,15 @@ class MemoryBackend final : public FontSourceBackend {
   MemoryBackend(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   int fill(FontSource& source) override {
-    size_t count = std::min(size_ - position_, sizeof source.buffer);
-    if (count == 0) {
-      source.left = 0;
-      return -1;
-    }
-    std::memcpy(source.buffer, data_ + position_, count);
-    position_ += count;
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+    return fontSourceFilled(source,
+                            static_cast<size_t>(readDirect(source.buffer, sizeof source.buffer)));
+  }
+
+  int64_t readDirect(uint8_t* destination, size_t count) override {
+    size_t copied = std::min(size_ - position_, count);
+    if (copied > 0) std::memcpy(destination, data_ + position_, copied);
+    position_ += copied;
+    return static_cast<int64_t>(copied);
   }
 
   int64_t skip(FontSource& source, uint64_t count) override {
@@ -125,6 +126,23 @@ FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec) {
 
 }  // namespace
 
+int fontSourceFilled(FontSource& source, size_t count) {
+  if (count == 0) {
+    source.left = 0;
+    return -1;
+  }
+  source.left = static_cast<int32_t>(count - 1);
+  source.cursor = source.buffer + 1;
+  return source.buffer[0];
+}
+
+int64_t fontSourceSkipByReading(FontSource& source, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    if (fontSourceGet(source) < 0) return -1;
+  }
+  return static_cast<int64_t>(count);
+}
+
 FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend) {
   if (!backend) return nullptr;
   // Default-initialised: the buffer is filled before it is read.
@@ -163,7 +181,7 @@ FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceC
   return stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec);
 }
 
-size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
+size_t fontSourceReadMore(FontSource& source, uint8_t* buffer, size_t count) {
   size_t copied = 0;
   while (copied < count) {
     if (source.left > 0) {
@@ -173,6 +191,16 @@ size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
       source.left -= static_cast<int32_t>(chunk);
       copied += chunk;
       continue;
+    }
+    // A read of at least a buffer's worth goes straight to the caller where the backend can,
+    // saving a copy through the buffer.
+    if (count - copied >= sizeof source.buffer) {
+      int64_t direct = source.underlying->readDirect(buffer + copied, count - copied);
+      if (direct == 0) break;
+      if (direct > 0) {
+        copied += static_cast<size_t>(direct);
+        continue;
+      }
     }
     int byte = source.underlying->fill(source);
     if (byte < 0) break;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "glyphdesk/compiler/memory.h"
 
@@ -20,6 +21,9 @@ class FontSourceBackend {
   virtual int64_t skip(FontSource& source, uint64_t count) = 0;
   // Bytes still to be read, buffered ones included, when the input's size is known; else -1.
   virtual int64_t remaining(const FontSource& /*source*/) const { return -1; }
+  // Reads up to `count` bytes past the (empty) buffer straight into `destination`: the count read,
+  // 0 at the end of the input, or -1 when the backend reads only through `fill`.
+  virtual int64_t readDirect(uint8_t* /*destination*/, size_t /*count*/) { return -1; }
 };
 
 struct FontSource {
@@ -51,7 +55,14 @@ inline int fontSourceGet(FontSource& source) {
 }
 
 // Copies up to `count` bytes; fewer only at the end of the input.
-size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count);
+size_t fontSourceReadMore(FontSource& source, uint8_t* buffer, size_t count);
+inline size_t fontSourceRead(FontSource& source, uint8_t* buffer, size_t count) {
+  if (count > static_cast<size_t>(source.left)) return fontSourceReadMore(source, buffer, count);
+  std::memcpy(buffer, source.cursor, count);  // the common case: all of it is buffered
+  source.cursor += count;
+  source.left -= static_cast<int32_t>(count);
+  return count;
+}
 // Discards `count` bytes: `count`, or -1 when the input ends first or cannot be moved.
 int64_t fontSourceSkip(FontSource& source, uint64_t count);
 void fontSourceClose(FontSourcePtr source);
@@ -61,6 +72,11 @@ int64_t fontSourceRemaining(const FontSource& source);
 // Stacks a decoder over `raw`; null (raw closed) when the header is not valid.
 FontSourcePtr lzwSourceOpen(FontSourcePtr raw);
 FontSourcePtr gzipSourceOpen(FontSourcePtr raw);
+
+// For the backends: `count` bytes were put in the buffer; answers the first byte (or -1 when none).
+int fontSourceFilled(FontSource& source, size_t count);
+// For the decoders: discards `count` bytes by reading them.
+int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
 
 // Makes a source around a backend (shared by the backends).
 FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend);

@@ -27,20 +27,11 @@ class GzipBackend final : public FontSourceBackend {
     stream_.avail_out = sizeof source.buffer;
     while (stream_.avail_out > 0 && !ended_) inflateSome();
     size_t count = sizeof source.buffer - stream_.avail_out;
-    if (count == 0) {
-      source.left = 0;
-      return -1;
-    }
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+    return fontSourceFilled(source, count);
   }
 
   int64_t skip(FontSource& source, uint64_t count) override {
-    for (uint64_t i = 0; i < count; ++i) {
-      if (fontSourceGet(source) < 0) return -1;
-    }
-    return static_cast<int64_t>(count);
+    return fontSourceSkipByReading(source, count);
   }
 
  private:

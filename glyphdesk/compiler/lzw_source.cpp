@@ -44,20 +44,11 @@ class LzwBackend final : public FontSourceBackend {
       if (byte < 0) break;
       source.buffer[count++] = static_cast<uint8_t>(byte);
     }
-    if (count == 0) {
-      source.left = 0;
-      return -1;
-    }
-    source.left = static_cast<int32_t>(count - 1);
-    source.cursor = source.buffer + 1;
-    return source.buffer[0];
+    return fontSourceFilled(source, count);
   }
 
   int64_t skip(FontSource& source, uint64_t count) override {
-    for (uint64_t i = 0; i < count; ++i) {
-      if (fontSourceGet(source) < 0) return -1;
-    }
-    return static_cast<int64_t>(count);
+    return fontSourceSkipByReading(source, count);
   }
 
  private:

@@ -1,6 +1,8 @@
 // The memory layer over the system allocator.
 #include "glyphdesk/compiler/memory.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 namespace {
@@ -18,7 +20,14 @@ bool injectedFailure() {
 
 }  // namespace
 
-void memInit() {}
+// The pool keeps this much freed memory for reuse instead of returning it to the system.
+constexpr int poolFloor = 0x100000;
+
+void memInit() {
+  mallopt(M_TRIM_THRESHOLD, poolFloor);
+  // The bitmap blocks of one font (a few MB) are reused from the pool by the next font.
+  mallopt(M_MMAP_THRESHOLD, 16 * poolFloor);
+}
 
 void memTerm() {}
 

@@ -25,15 +25,21 @@ struct MemFree {
 template <class T>
 using MemArray = std::unique_ptr<T[], MemFree>;
 
+// An array of `count` plain values left unset, for callers that write every value before use;
+// null on overflow or when memory is out.
+template <class T>
+MemArray<T> memAllocArrayUninit(size_t count) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  if (count > SIZE_MAX / sizeof(T)) return nullptr;
+  return MemArray<T>(static_cast<T*>(memAlloc(count * sizeof(T))));
+}
+
 // A zero-filled array of `count` plain values, or null on overflow or when memory is out.
 template <class T>
 MemArray<T> memAllocArray(size_t count) {
-  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-  if (count > SIZE_MAX / sizeof(T)) return nullptr;
-  void* block = memAlloc(count * sizeof(T));
-  if (block == nullptr) return nullptr;
-  std::memset(block, 0, count * sizeof(T));
-  return MemArray<T>(static_cast<T*>(block));
+  MemArray<T> array = memAllocArrayUninit<T>(count);
+  if (array) std::memset(static_cast<void*>(array.get()), 0, count * sizeof(T));
+  return array;
 }
 
 // Resizes `array` to `count` values keeping its content; false (array unchanged) on failure.

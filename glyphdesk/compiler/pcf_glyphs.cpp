@@ -16,6 +16,14 @@ bool drawable(const GlyphMetrics& metrics) {
          metrics.ascent + metrics.descent >= 0;
 }
 
+bool readMetricCount(PcfReader& reader, const PcfFormat& format, bool compressed, uint32_t& n) {
+  if (!compressed) return pcfRead32(reader, format.bigEndian, n);
+  uint16_t shortCount = 0;
+  if (!pcfRead16(reader, format.bigEndian, shortCount)) return false;
+  n = shortCount;
+  return true;
+}
+
 // Reads a metrics table (glyph or ink metrics) of either variant.
 template <class T>
 bool readMetricTable(PcfReader& reader, const PcfTableEntry* tables, uint32_t count, uint32_t type,
@@ -25,22 +33,16 @@ bool readMetricTable(PcfReader& reader, const PcfTableEntry* tables, uint32_t co
   bool compressed = format.variant == pcfVariantCompressed;
   if (!compressed && format.variant != pcfVariantDefault) return false;
   uint32_t n = 0;
-  if (compressed) {
-    uint16_t shortCount = 0;
-    if (!pcfRead16(reader, format.bigEndian, shortCount)) return false;
-    n = shortCount;
-  } else if (!pcfRead32(reader, format.bigEndian, n)) {
-    return false;
-  }
-  if (n > INT32_MAX || !pcfCountFits(reader, n, compressed ? 5 : 12)) return false;
-  if (!pcfArrayStart(metrics, reader, n)) return false;
-  for (uint32_t i = 0; i < n; ++i) {
+  if (!readMetricCount(reader, format, compressed, n) || n > INT32_MAX) return false;
+  size_t recordSize = compressed ? pcfCompressedMetricBytes : pcfMetricBytes;
+  if (!pcfCountFits(reader, n, recordSize) || !pcfArrayStart(metrics, reader, n)) return false;
+  return pcfForEachRecord(reader, n, recordSize, [&](const uint8_t* bytes) {
     T* slot = pcfArrayNext(metrics);
-    if (slot == nullptr || !pcfReadMetric(reader, format, compressed, metricsOf(*slot)))
-      return false;
-    if (checkBox && !drawable(metricsOf(*slot))) return false;
-  }
-  return true;
+    if (slot == nullptr) return false;
+    *slot = T{};
+    pcfDecodeMetric(bytes, format.bigEndian, compressed, metricsOf(*slot));
+    return !checkBox || drawable(metricsOf(*slot));
+  });
 }
 
 constexpr uint16_t noGlyph = 0xFFFF;
@@ -96,19 +98,15 @@ bool pcfReadEncoding(FontInfo& info, BitmapFont& font, PcfReader& reader,
   PcfArray<CharInfo*> encoding;
   if (!pcfCountFits(reader, codes, 2) || !pcfArrayStart(encoding, reader, codes)) return false;
   info.flags.allExist = 1;
-  for (size_t i = 0; i < codes; ++i) {
-    uint16_t index = 0;
+  bool read = pcfForEachRecord(reader, codes, 2, [&](const uint8_t* bytes) {
+    uint16_t index = pcfLoad16(bytes, format.bigEndian);
     CharInfo** slot = pcfArrayNext(encoding);
-    if (slot == nullptr || !pcfRead16(reader, format.bigEndian, index)) return false;
-    if (index == noGlyph) {
-      *slot = nullptr;
-      info.flags.allExist = 0;
-    } else if (index < font.numChars) {
-      *slot = &font.metrics[index];
-    } else {
-      return false;
-    }
-  }
+    if (slot == nullptr || (index != noGlyph && index >= font.numChars)) return false;
+    if (index == noGlyph) info.flags.allExist = 0;
+    *slot = index == noGlyph ? nullptr : &font.metrics[index];
+    return true;
+  });
+  if (!read) return false;
   font.encoding = std::move(encoding.items);
   font.defaultGlyph = defaultGlyphOf(info, font.encoding.get());
   return true;

@@ -60,45 +60,44 @@ bool pcfRead8(PcfReader& reader, uint8_t& value) {
 bool pcfRead16(PcfReader& reader, bool bigEndian, uint16_t& value) {
   uint8_t bytes[2];
   if (!pcfReadBytes(reader, bytes, sizeof bytes)) return false;
-  value = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
-                    : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+  value = pcfLoad16(bytes, bigEndian);
   return true;
 }
 
 bool pcfRead32(PcfReader& reader, bool bigEndian, uint32_t& value) {
   uint8_t bytes[4];
   if (!pcfReadBytes(reader, bytes, sizeof bytes)) return false;
-  value = 0;
-  for (int i = 0; i < 4; ++i) {
-    value = value << 8 | bytes[bigEndian ? i : 3 - i];
-  }
+  value = pcfLoad32(bytes, bigEndian);
   return true;
+}
+
+void pcfDecodeMetric(const uint8_t* bytes, bool bigEndian, bool compressed, GlyphMetrics& metrics) {
+  auto field = [&](int i) {
+    return compressed ? static_cast<int16_t>(bytes[i] - 0x80)
+                      : static_cast<int16_t>(pcfLoad16(bytes + 2 * i, bigEndian));
+  };
+  metrics.leftSideBearing = field(0);
+  metrics.rightSideBearing = field(1);
+  metrics.characterWidth = field(2);
+  metrics.ascent = field(3);
+  metrics.descent = field(4);
+  metrics.attributes = compressed ? 0 : pcfLoad16(bytes + 10, bigEndian);
 }
 
 bool pcfReadMetric(PcfReader& reader, const PcfFormat& format, bool compressed,
                    GlyphMetrics& metrics) {
-  int16_t* fields[] = {&metrics.leftSideBearing, &metrics.rightSideBearing, &metrics.characterWidth,
-                       &metrics.ascent, &metrics.descent};
-  if (compressed) {
-    uint8_t bytes[5];
-    if (!pcfReadBytes(reader, bytes, sizeof bytes)) return false;
-    for (int i = 0; i < 5; ++i) *fields[i] = static_cast<int16_t>(bytes[i] - 0x80);
-    metrics.attributes = 0;
-    return true;
-  }
-  uint16_t value = 0;
-  for (int16_t* field : fields) {
-    if (!pcfRead16(reader, format.bigEndian, value)) return false;
-    *field = static_cast<int16_t>(value);
-  }
-  return pcfRead16(reader, format.bigEndian, metrics.attributes);
+  uint8_t bytes[pcfMetricBytes];
+  size_t size = compressed ? pcfCompressedMetricBytes : pcfMetricBytes;
+  if (!pcfReadBytes(reader, bytes, size)) return false;
+  pcfDecodeMetric(bytes, format.bigEndian, compressed, metrics);
+  return true;
 }
 
 MemArray<uint8_t> pcfReadBlock(PcfReader& reader, uint64_t size, size_t extra) {
   if (!pcfCountFits(reader, size, 1) || size > SIZE_MAX - extra) return nullptr;
   auto total = static_cast<size_t>(size);
   size_t capacity = reader.sizeKnown ? total : std::min(total, pcfFirstChunkBytes);
-  auto block = memAllocArray<uint8_t>(capacity + extra);
+  auto block = memAllocArrayUninit<uint8_t>(capacity + extra);
   if (!block) return nullptr;
   size_t filled = 0;
   while (filled < total) {

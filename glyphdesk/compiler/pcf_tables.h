@@ -31,6 +31,23 @@ const PcfTableEntry* pcfFindTable(const PcfTableEntry* tables, uint32_t count, u
 bool pcfOpenTable(PcfReader& reader, const PcfTableEntry* tables, uint32_t count, uint32_t type,
                   PcfFormat& format);
 
+// Integers and metrics decoded from bytes already read.
+inline uint16_t pcfLoad16(const uint8_t* bytes, bool bigEndian) {
+  return bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
+                   : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+}
+
+inline uint32_t pcfLoad32(const uint8_t* bytes, bool bigEndian) {
+  uint32_t b0 = bytes[0], b1 = bytes[1], b2 = bytes[2], b3 = bytes[3];
+  return bigEndian ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+}
+
+inline constexpr size_t pcfMetricBytes = 12;           // six 16-bit values
+inline constexpr size_t pcfCompressedMetricBytes = 5;  // five biased bytes
+
+// Decodes one metric of pcfMetricBytes or pcfCompressedMetricBytes bytes.
+void pcfDecodeMetric(const uint8_t* bytes, bool bigEndian, bool compressed, GlyphMetrics& metrics);
+
 // Bounded reads: each fails rather than read beyond the current table or the input.
 bool pcfReadBytes(PcfReader& reader, uint8_t* buffer, size_t count);
 bool pcfSkipBytes(PcfReader& reader, uint64_t count);
@@ -47,8 +64,30 @@ bool pcfCountFits(const PcfReader& reader, uint64_t count, uint64_t recordSize);
 // block grows as its bytes arrive, so a false size never allocates much more than the input holds.
 MemArray<uint8_t> pcfReadBlock(PcfReader& reader, uint64_t size, size_t extra);
 
-// An array filled element by element. When the input's size is known the count has been checked
-// against it and the array is made whole; otherwise it grows as the elements arrive.
+inline constexpr size_t pcfChunkBytes = 4096;
+
+// Reads `count` records of `recordSize` bytes (at most pcfChunkBytes) a chunk at a time and hands
+// each to `take(bytes)`, which answers false to stop the read. Fails when the records cannot lie
+// in the current table or the input ends first.
+template <class Take>
+bool pcfForEachRecord(PcfReader& reader, uint64_t count, size_t recordSize, Take take) {
+  if (!pcfCountFits(reader, count, recordSize)) return false;
+  uint8_t chunk[pcfChunkBytes];
+  uint64_t perChunk = pcfChunkBytes / recordSize;
+  for (uint64_t done = 0; done < count;) {
+    auto records = static_cast<size_t>(std::min(perChunk, count - done));
+    if (!pcfReadBytes(reader, chunk, records * recordSize)) return false;
+    for (size_t i = 0; i < records; ++i) {
+      if (!take(chunk + i * recordSize)) return false;
+    }
+    done += records;
+  }
+  return true;
+}
+
+// An array filled element by element, each written whole before use. When the input's size is
+// known the count has been checked against it and the array is made whole; otherwise it grows as
+// the elements arrive.
 template <class T>
 struct PcfArray {
   MemArray<T> items;
@@ -62,7 +101,7 @@ inline constexpr size_t pcfFirstChunkBytes = 65536;
 template <class T>
 bool pcfArrayStart(PcfArray<T>& array, const PcfReader& reader, size_t total) {
   size_t first = reader.sizeKnown ? total : std::min(total, pcfFirstChunkBytes / sizeof(T));
-  array.items = memAllocArray<T>(std::max<size_t>(first, 1));
+  array.items = memAllocArrayUninit<T>(std::max<size_t>(first, 1));  // filled one by one
   array.capacity = first;
   array.total = total;
   array.filled = 0;

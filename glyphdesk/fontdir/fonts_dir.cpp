@@ -1,13 +1,13 @@
 // The fonts.dir builder: three passes over the directory, one entry line per font.
 #include "glyphdesk/fontdir/fonts_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "glyphdesk/compiler/bdf_reader.h"
@@ -76,15 +76,26 @@ bool pcfReadNameProperties(FontSource& source, FontInfo& info) {
   return tables && pcfReadProperties(info, reader, tables.get(), count);
 }
 
+struct DirClose {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool isRegularFile(DIR* dir, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  struct stat status {};
+  return fstatat(dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 // The directory's files of one kind, in name order.
 std::vector<std::string> listFontFiles(const std::string& directory, FontFileKind kind) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    std::string name = entry.path().filename().string();
+  std::unique_ptr<DIR, DirClose> dir(opendir(directory.c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir.get())) {
     FontFileKind found;
-    if (fontFileKindOf(name, found) && found == kind && entry.is_regular_file(error)) {
-      names.push_back(name);
+    if (fontFileKindOf(entry->d_name, found) && found == kind && isRegularFile(dir.get(), *entry)) {
+      names.emplace_back(entry->d_name);
     }
   }
   std::sort(names.begin(), names.end());
@@ -93,8 +104,8 @@ std::vector<std::string> listFontFiles(const std::string& directory, FontFileKin
 
 }  // namespace
 
-bool DuplicateList::contains(const std::string& name) const {
-  return std::find(names.begin(), names.end(), name) != names.end();
+bool DuplicateList::add(const std::string& name) {
+  return names.insert(name).second;
 }
 
 void latin1ToLower(char* destination, const char* source, size_t length) {
@@ -156,8 +167,7 @@ int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* ind
     latin1ToLower(fontName, fontName, std::strlen(fontName));
     std::string lowered = asciiLower(fileName);
     std::string baseName = lowered.substr(0, lowered.find('.'));
-    if (duplicates.contains(baseName)) continue;
-    duplicates.names.push_back(baseName);
+    if (!duplicates.add(baseName)) continue;
     if (std::fprintf(index, "%s\t%s\r\n", fileName.c_str(), fontName) < 0) return -1;
     ++written;
   }

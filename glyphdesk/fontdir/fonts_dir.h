@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The kinds of font file one pass of the rebuild indexes, in the order of the passes.
@@ -11,8 +12,9 @@ enum class FontFileKind { fon, pcf, bdf };
 
 // The base names entered during one rebuild.
 struct DuplicateList {
-  std::vector<std::string> names;
-  bool contains(const std::string& name) const;
+  std::unordered_set<std::string> names;
+  // False when the name was entered before.
+  bool add(const std::string& name);
 };
 
 // Copies `length` bytes lowercasing A-Z, 0xC0-0xD6 and 0xD8-0xDE; NUL-terminates. In place is fine.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "glyphdesk/compiler/memory.h"
 #include "tools/cli/cli.h"
 
 namespace {
@@ -76,9 +77,7 @@ int parseInfo(int argc, char** argv) {
   return cliInfo(path, json);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int dispatch(int argc, char** argv) {
   if (argc < 2) return usageError("no command given");
   std::string_view command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -96,4 +95,13 @@ int main(int argc, char** argv) {
   }
   if (command == "info") return parseInfo(argc, argv);
   return usageError("unknown command " + std::string(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  memInit();
+  int status = dispatch(argc, argv);
+  memTerm();
+  return status;
 }

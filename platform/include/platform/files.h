@@ -9,7 +9,6 @@
 
 #include "platform/types.h"
 
-
 namespace platform {
 
 // Result of a whole-file read: the file is there, is missing, or could not be read.
@@ -33,7 +32,8 @@ bool directoryCreateAll(const std::string& path, mode_t mode);
 // The directory part of path including its last "/", or "" when it has none.
 std::string pathDirectoryOf(const std::string& path);
 
-// Exclusive advisory lock on a file, held through a lock file beside it (path + ".lock").
+// Exclusive advisory lock on a file, held through a lock file beside it (path + ".lock"); an
+// empty path locks nothing.
 class FileLock {
  public:
   explicit FileLock(const std::string& path);

@@ -1,12 +1,15 @@
 // Module file names: the running executable and the shared objects loaded into the process.
 #pragma once
 
+#include <string>
+
 #include "platform/files.h"
 
-
-// Full path of the module: null names the executable; otherwise a handle of a loaded shared
-// object (as the module loader hands it out). The path is cut to size - 1 characters; the result
-// is the count copied, 0 on failure.
+// Full path of the module: null names the executable; otherwise a handle LoadLibraryA or
+// resourceOpenDirectory issued (the file it loaded; the executable for a directory inside the
+// program), or a handle of a shared object loaded through the dynamic loader. The path is cut
+// to size - 1 characters; the result is the count copied, 0 with an empty buffer for a handle
+// that names no loaded module.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
 namespace platform {
@@ -14,5 +17,8 @@ namespace platform {
 // The handle of the loaded module that holds address (the executable's for its own code), or
 // null. The handle stays valid while the module stays loaded.
 HMODULE moduleFromAddress(const void* address);
+
+// The file of a live handle the module loader issued; false for any other handle.
+bool moduleLoaderPath(HMODULE module, std::string& path);
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class ProfileModel;
 class ProfileReader {
  public:
   explicit ProfileReader(const char* fileName);
+  // A reader over text that did not come from a file (exists() is false).
+  static ProfileReader fromText(std::string_view text);
   bool exists() const { return exists_; }
   std::optional<std::string_view> find(std::string_view section, std::string_view key) const;
   DWORD getString(const char* section, const char* key, const char* defaultValue, char* buffer,
@@ -54,9 +56,26 @@ class ProfileReader {
   std::vector<std::string> sectionNames() const;
 
  private:
+  // Where a section's name and its lines lie in the text.
+  struct SectionSpan {
+    size_t nameOffset;
+    size_t nameLength;
+    size_t bodyBegin;
+    size_t bodyEnd;
+  };
+  ProfileReader() = default;
+  void indexSections();
+
   std::string text_;
+  std::vector<SectionSpan> sections_;
   bool exists_ = false;
 };
+
+// The text of an INI file after one write as WritePrivateProfileStringA makes it (null value:
+// delete the key; null key: delete the section); false, with out untouched, for refused names
+// and values.
+bool profileApplyWrite(std::string_view text, const char* section, const char* key,
+                       const char* value, std::string& out);
 
 // Read-modify-write of one INI file under an exclusive lock: loads the file, applies the
 // changes in memory and replaces the file atomically on commit. Without a commit nothing changes.

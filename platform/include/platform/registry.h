@@ -72,4 +72,16 @@ namespace platform {
 enum class RegistryTree { currentUser, users, localMachine };
 std::string registryDatabasePath(RegistryTree tree);
 
+// While one lives, this process reads each tree in one read transaction: the reads of one
+// lookup see one state of the tree, and the locking work is done once per tree. A write ends
+// the tree's transaction first; the last scope to go ends them all, so nothing read is kept
+// beyond it. Scopes nest.
+class RegistryReadScope {
+ public:
+  RegistryReadScope();
+  ~RegistryReadScope();
+  RegistryReadScope(const RegistryReadScope&) = delete;
+  RegistryReadScope& operator=(const RegistryReadScope&) = delete;
+};
+
 }  // namespace platform

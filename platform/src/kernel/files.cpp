@@ -157,6 +157,7 @@ std::string pathDirectoryOf(const std::string& path) {
 }
 
 FileLock::FileLock(const std::string& path) {
+  if (path.empty()) return;  // nothing to lock, and no lock file in the working directory
   std::string lockPath = path + ".lock";
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -1,4 +1,5 @@
-// Module file names through the dynamic loader's link map and /proc/self/exe.
+// Module file names through the module loader's table, the dynamic loader's link map and
+// /proc/self/exe.
 #include "platform/module.h"
 
 #include <dlfcn.h>
@@ -18,11 +19,24 @@ std::string executablePath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+// The dynamic loader's entry for a handle it issued, or null: the handle is only compared with
+// the loaded objects, never followed, so a stale or foreign handle answers null.
+const link_map* loadedObject(const void* handle) {
+  void* self = ::dlopen(nullptr, RTLD_LAZY);
+  link_map* map = nullptr;
+  if (self == nullptr || ::dlinfo(self, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+  for (; map != nullptr; map = map->l_next) {
+    if (static_cast<const void*>(map) == handle) return map;
+  }
+  return nullptr;
+}
+
 std::string modulePath(HMODULE module) {
   if (module == nullptr) return executablePath();
-  link_map* map = nullptr;
-  if (::dlinfo(reinterpret_cast<void*>(module), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr)
-    return {};
+  std::string loaded;
+  if (platform::moduleLoaderPath(module, loaded)) return loaded;
+  const link_map* map = loadedObject(module);
+  if (map == nullptr) return {};
   if (map->l_name == nullptr || map->l_name[0] == '\0') return executablePath();
   char resolved[PATH_MAX];
   if (::realpath(map->l_name, resolved) != nullptr) return resolved;

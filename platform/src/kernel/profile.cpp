@@ -22,20 +22,22 @@ bool usablePath(const char* fileName) {
   return fileName != nullptr && fileName[0] == '/';
 }
 
-std::optional<std::string_view> scanFind(std::string_view text, std::string_view section,
-                                         std::string_view key) {
-  std::optional<std::string_view> found;
-  bool inSection = false;
-  ini::forEachLine(text, [&](std::string_view raw, std::string_view) {
-    if (found) return;
-    ini::ParsedLine p = ini::parseLine(raw);
-    if (p.kind == ini::LineKind::section) {
-      inSection = ini::equalNoCase(p.name, section);
-    } else if (inSection && p.kind == ini::LineKind::key && ini::equalNoCase(p.name, key)) {
-      found = p.value;
-    }
-  });
-  return found;
+bool sectionLine(std::string_view line) {
+  size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line[first] == '[';
+}
+
+// Calls f(line, next) for each line from pos to end (without its "\n"), next being where the
+// following line begins, while f answers true.
+template <class F>
+void forEachLineIn(std::string_view text, size_t pos, size_t end, F f) {
+  while (pos < end) {
+    size_t nl = text.find('\n', pos);
+    size_t stop = nl == std::string_view::npos || nl > end ? end : nl;
+    size_t next = stop == end ? end : stop + 1;
+    if (!f(text.substr(pos, stop - pos), next)) return;
+    pos = next;
+  }
 }
 
 // The common shape of a string read over any source with find and name listings.
@@ -80,13 +82,68 @@ bool profileValueValid(std::string_view value) {
   return !hasLineBreak(value);
 }
 
-ProfileReader::ProfileReader(const char* fileName) {
-  if (usablePath(fileName)) exists_ = fileReadAll(fileName, text_) == ReadResult::ok;
+namespace {
+
+// One write into the model; false for refused names and values.
+bool applyWrite(ProfileModel& model, const char* section, const char* key, const char* value) {
+  if (section == nullptr || !profileSectionNameValid(section)) return false;
+  if (key == nullptr) {
+    model.eraseSection(section);
+  } else if (!profileKeyNameValid(key)) {
+    return false;
+  } else if (value == nullptr) {
+    model.eraseKey(section, ini::trim(key));
+  } else if (!profileValueValid(value)) {
+    return false;
+  } else {
+    model.set(section, ini::trim(key), ini::trim(value));
+  }
+  return true;
 }
 
+}  // namespace
+
+ProfileReader::ProfileReader(const char* fileName) {
+  if (usablePath(fileName)) exists_ = fileReadAll(fileName, text_) == ReadResult::ok;
+  indexSections();
+}
+
+ProfileReader ProfileReader::fromText(std::string_view text) {
+  ProfileReader reader;
+  reader.text_ = std::string(text);
+  reader.indexSections();
+  return reader;
+}
+
+void ProfileReader::indexSections() {
+  sections_.clear();
+  std::string_view text(text_);
+  forEachLineIn(text, 0, text.size(), [&](std::string_view raw, size_t next) {
+    if (!sectionLine(raw)) return true;
+    size_t at = static_cast<size_t>(raw.data() - text.data());
+    if (!sections_.empty()) sections_.back().bodyEnd = at;
+    std::string_view name = ini::parseLine(raw).name;
+    sections_.push_back(SectionSpan{static_cast<size_t>(name.data() - text.data()), name.size(),
+                                    next, text.size()});
+    return true;
+  });
+}
+
+// The first value of key in the sections named section, in file order.
 std::optional<std::string_view> ProfileReader::find(std::string_view section,
                                                     std::string_view key) const {
-  return scanFind(text_, section, key);
+  std::string_view text(text_);
+  for (const SectionSpan& span : sections_) {
+    if (!ini::equalNoCase(text.substr(span.nameOffset, span.nameLength), section)) continue;
+    std::optional<std::string_view> found;
+    forEachLineIn(text, span.bodyBegin, span.bodyEnd, [&](std::string_view raw, size_t) {
+      ini::ParsedLine p = ini::parseLine(raw);
+      if (p.kind == ini::LineKind::key && ini::equalNoCase(p.name, key)) found = p.value;
+      return !found;
+    });
+    if (found) return found;
+  }
+  return std::nullopt;
 }
 
 DWORD ProfileReader::getString(const char* section, const char* key, const char* defaultValue,
@@ -115,7 +172,7 @@ std::vector<std::string> ProfileReader::sectionNames() const {
 }
 
 ProfileEditor::ProfileEditor(const char* fileName, mode_t newMode)
-    : path_(fileName ? fileName : ""), newMode_(newMode), lock_(path_) {
+    : path_(usablePath(fileName) ? fileName : ""), newMode_(newMode), lock_(path_) {
   if (!usablePath(fileName) || !lock_.locked()) return;
   std::string text;
   ReadResult r = fileReadAll(path_, text);
@@ -152,19 +209,16 @@ std::vector<std::string> ProfileEditor::sectionNames() const {
 }
 
 bool ProfileEditor::write(const char* section, const char* key, const char* value) {
-  if (!model_ || section == nullptr || !profileSectionNameValid(section)) return false;
-  if (key == nullptr) {
-    model_->eraseSection(section);
-  } else if (!profileKeyNameValid(key)) {
-    return false;
-  } else if (value == nullptr) {
-    model_->eraseKey(section, ini::trim(key));
-  } else if (!profileValueValid(value)) {
-    return false;
-  } else {
-    model_->set(section, ini::trim(key), ini::trim(value));
-  }
+  if (!model_ || !applyWrite(*model_, section, key, value)) return false;
   dirty_ = true;
+  return true;
+}
+
+bool profileApplyWrite(std::string_view text, const char* section, const char* key,
+                       const char* value, std::string& out) {
+  ProfileModel model(text);
+  if (!applyWrite(model, section, key, value)) return false;
+  out = model.text();
   return true;
 }
 

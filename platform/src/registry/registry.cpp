@@ -107,6 +107,16 @@ std::string registryDatabasePath(RegistryTree tree) {
   return base.size() > 1 ? base + "/velmora/registry.db" : std::string();
 }
 
+RegistryReadScope::RegistryReadScope() {
+  std::lock_guard<std::mutex> guard(registryMutex);
+  reg::readScopeEnter();
+}
+
+RegistryReadScope::~RegistryReadScope() {
+  std::lock_guard<std::mutex> guard(registryMutex);
+  reg::readScopeLeave();
+}
+
 }  // namespace platform
 
 using platform::OpenKey;

@@ -1,8 +1,10 @@
 // Registry trees in SQLite: one connection per tree and process, opened read-only when the
-// caller may not write the tree; every write is one immediate transaction, synchronous to disk.
+// caller may not write the tree; every write is one immediate transaction, synchronous to disk;
+// reads inside a read scope share one read transaction per tree.
 #include "registry_db.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 
 #include "platform/files.h"
 
@@ -76,19 +79,35 @@ struct Connection {
   pid_t pid = 0;
   bool readOnly = true;
   bool hasSchema = false;
+  bool inRead = false;  // a read transaction of the read scope is open
   sqlite3* db = nullptr;
   Stmt keyExists, keyInsert, valueSelect, valueUpsert, valueDelete, valuesDeleteAll, keyDelete,
-      subkeyExists, begin, commit, rollback;
+      subkeyExists, begin, beginRead, commit, rollback;
   ~Connection() {
     Stmt* all[] = {&keyExists,   &keyInsert,       &valueSelect, &valueUpsert,
                    &valueDelete, &valuesDeleteAll, &keyDelete,   &subkeyExists,
-                   &begin,       &commit,          &rollback};
+                   &begin,       &beginRead,       &commit,      &rollback};
     for (Stmt* s : all) s->reset();
     if (db != nullptr) sqlite3_close(db);
   }
 };
 
 std::array<std::unique_ptr<Connection>, 3> connections;
+
+// This process's id without a system call per use; a child of fork learns its own.
+pid_t knownPid = 0;
+void learnPid() {
+  knownPid = ::getpid();
+}
+pid_t processId() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    learnPid();
+    ::pthread_atfork(nullptr, nullptr, learnPid);
+  });
+  return knownPid;
+}
+int readScopes = 0;  // read scopes open in this process
 
 bool systemTree(RegistryTree tree) {
   return tree != RegistryTree::currentUser;
@@ -144,6 +163,7 @@ int prepareAll(Connection& c) {
       {"DELETE FROM keys WHERE path = ?1", &c.keyDelete},
       {"SELECT 1 FROM keys WHERE path LIKE ?1 ESCAPE '!' LIMIT 1", &c.subkeyExists},
       {"BEGIN IMMEDIATE", &c.begin},
+      {"BEGIN DEFERRED", &c.beginRead},
       {"COMMIT", &c.commit},
       {"ROLLBACK", &c.rollback},
   };
@@ -178,7 +198,7 @@ LONG openConnection(RegistryTree tree, const std::string& path, bool forWrite,
   }
   auto c = std::make_unique<Connection>();
   c->path = path;
-  c->pid = ::getpid();
+  c->pid = processId();
   c->readOnly = !writableFile(path);
   if (forWrite && c->readOnly) return ERROR_ACCESS_DENIED;
   int flags = (c->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOFOLLOW;
@@ -199,15 +219,31 @@ LONG openConnection(RegistryTree tree, const std::string& path, bool forWrite,
   return ERROR_SUCCESS;
 }
 
+// Ends the read transaction of a read scope, if one is open on the connection.
+void endRead(Connection& c) {
+  if (!c.inRead) return;
+  c.inRead = false;
+  if (sqlite3_get_autocommit(c.db) != 0) return;  // SQLite ended it already after an error
+  if (Use(c.commit.get()).step() != SQLITE_DONE) Use(c.rollback.get()).step();
+}
+
+// Inside a read scope, opens the connection's read transaction before its first read; without
+// it (or when it cannot be opened) each read is a transaction of its own.
+void beginRead(Connection& c) {
+  if (readScopes == 0 || !c.beginRead || sqlite3_get_autocommit(c.db) == 0) return;
+  c.inRead = Use(c.beginRead.get()).step() == SQLITE_DONE;
+}
+
 // The tree's connection for this process, opened on demand; reopened after a fork, when the
 // database path changed, or when a write needs a connection opened read-only before.
 LONG connect(RegistryTree tree, bool forWrite, Connection*& out) {
   std::string path = registryDatabasePath(tree);
   if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
   std::unique_ptr<Connection>& slot = connections[static_cast<size_t>(tree)];
-  if (slot && slot->pid != ::getpid()) (void)slot.release();  // the parent's; never touched here
+  if (slot && slot->pid != processId()) (void)slot.release();  // the parent's; never touched here
   bool usable = slot && slot->path == path && (!forWrite || !slot->readOnly) && slot->hasSchema;
   if (!usable) {
+    if (slot) endRead(*slot);
     slot.reset();
     LONG rc = openConnection(tree, path, forWrite, slot);
     if (rc != ERROR_SUCCESS) return rc;
@@ -217,9 +253,18 @@ LONG connect(RegistryTree tree, bool forWrite, Connection*& out) {
   return ERROR_SUCCESS;
 }
 
-// Runs body inside one immediate transaction; rolls back when it fails.
+void endAllReads() {
+  for (std::unique_ptr<Connection>& slot : connections) {
+    if (slot && slot->pid == processId()) endRead(*slot);
+  }
+}
+
+// Runs body inside one immediate transaction; rolls back when it fails. The read transactions
+// of a read scope end first, on every tree: the write sees and changes the current state, and
+// no read lock is held while it waits for another process's write.
 template <class Body>
 LONG inTransaction(Connection& c, Body body) {
+  endAllReads();
   int rc = Use(c.begin.get()).step();
   if (rc != SQLITE_DONE) return mapError(rc);
   LONG result = body();
@@ -251,11 +296,20 @@ std::string likePrefix(const std::string& path) {
 
 }  // namespace
 
+void readScopeEnter() {
+  ++readScopes;
+}
+
+void readScopeLeave() {
+  if (readScopes == 0 || --readScopes > 0) return;
+  endAllReads();
+}
+
 LONG treeWritable(RegistryTree tree) {
   std::string path = registryDatabasePath(tree);
   if (path.empty()) return ERROR_REGISTRY_IO_FAILED;
   const std::unique_ptr<Connection>& slot = connections[static_cast<size_t>(tree)];
-  if (slot && slot->pid == ::getpid() && slot->path == path && !slot->readOnly)
+  if (slot && slot->pid == processId() && slot->path == path && !slot->readOnly)
     return ERROR_SUCCESS;
   if (regularFileExists(path)) return writableFile(path) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
   std::string dir = pathDirectoryOf(path);
@@ -268,6 +322,7 @@ LONG keyExists(RegistryTree tree, const std::string& path) {
   Connection* c = nullptr;
   LONG rc = connect(tree, false, c);
   if (rc != ERROR_SUCCESS) return rc == ERROR_FILE_NOT_FOUND && path.empty() ? ERROR_SUCCESS : rc;
+  beginRead(*c);
   return exists(*c, path);
 }
 
@@ -293,6 +348,7 @@ LONG valueQuery(RegistryTree tree, const std::string& path, const std::string& n
   Connection* c = nullptr;
   LONG rc = connect(tree, false, c);
   if (rc != ERROR_SUCCESS) return rc;
+  beginRead(*c);
   Use q(c->valueSelect.get());
   int r = q.text(1, path).text(2, name).step();
   if (r == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;

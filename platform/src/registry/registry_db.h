@@ -16,6 +16,10 @@ struct StoredValue {
 // Every call answers a registry error code; "not found" is ERROR_FILE_NOT_FOUND and only that.
 // The callers hold the registry lock of registry.cpp.
 LONG treeWritable(RegistryTree tree);
+// Read scopes nest; while one is open, the reads of each tree run in one read transaction,
+// ended by the last leave or by the tree's next write.
+void readScopeEnter();
+void readScopeLeave();
 LONG keyExists(RegistryTree tree, const std::string& path);
 LONG keyCreate(RegistryTree tree, const std::string& path, bool& created);
 LONG valueQuery(RegistryTree tree, const std::string& path, const std::string& name,

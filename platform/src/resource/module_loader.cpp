@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "module_table.h"
+#include "platform/module.h"
 
 namespace {
 
@@ -50,11 +52,24 @@ HINSTANCE findModule(void* library, const QzResourceDirectory* directory) {
   return nullptr;
 }
 
-HINSTANCE addModule(void* library, const QzResourceDirectory* directory) {
+std::string resolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+std::string executablePath() {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return {};
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+HINSTANCE addModule(void* library, const QzResourceDirectory* directory, std::string path) {
   auto module = std::make_unique<HINSTANCE__>();
   module->library = library;
   module->directory = directory;
   module->references = 1;
+  module->path = std::move(path);
   modules().push_back(std::move(module));
   return modules().back().get();
 }
@@ -75,10 +90,7 @@ bool moduleIsLive(HINSTANCE module) {
 }
 
 std::string executableDirectory() {
-  char buffer[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return {};
-  std::string path(buffer, static_cast<size_t>(length));
+  std::string path = executablePath();
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -101,7 +113,7 @@ HMODULE LoadLibraryA(const char* name) {
     dlclose(library);
     return nullptr;
   }
-  return addModule(library, directory);
+  return addModule(library, directory, resolvedPath(path));
 }
 
 BOOL FreeLibrary(HMODULE module) {
@@ -135,5 +147,16 @@ HINSTANCE resourceOpenDirectory(const QzResourceDirectory* directory) {
   if (directory == nullptr || !resourceDirectoryValid(directory)) return nullptr;
   std::lock_guard<std::mutex> hold(moduleTableLock());
   if (HINSTANCE known = findModule(nullptr, directory)) return known;
-  return addModule(nullptr, directory);
+  return addModule(nullptr, directory, executablePath());
 }
+
+namespace platform {
+
+bool moduleLoaderPath(HMODULE module, std::string& path) {
+  std::lock_guard<std::mutex> hold(moduleTableLock());
+  if (!moduleIsLive(module)) return false;
+  path = module->path;
+  return true;
+}
+
+}  // namespace platform

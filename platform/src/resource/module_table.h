@@ -11,6 +11,7 @@ struct HINSTANCE__ {
   void* library = nullptr;  // the dlopen handle; null for a directory inside the program
   const QzResourceDirectory* directory = nullptr;  // null when the module has no resources
   int references = 0;
+  std::string path;  // the module's file (the executable's for a directory inside the program)
 };
 
 // The lock over the table; every use of a handle holds it.

@@ -76,8 +76,10 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
   auto it = std::find_if(h.chain.begin(), h.chain.end(),
                          [hook](const Hook& k) { return k.handle == hook && !k.removed; });
   if (it == h.chain.end()) return FALSE;
-  if (!h.running.empty()) it->removed = true;
-  else h.chain.erase(it);
+  if (!h.running.empty())
+    it->removed = true;
+  else
+    h.chain.erase(it);
   return TRUE;
 }
 

@@ -212,7 +212,7 @@ HWND SetParent(HWND child, HWND newParent) {
   if (isTopLevel(w)) surfaceSync(w);
   if (wasTop || isTopLevel(w)) restackDisplay();
   invalidateWindow(w);
-  return old == state().desktop ? state().desktop : old;
+  return old;
 }
 
 static bool textMatches(const Window* w, const char* className, const char* windowName) {

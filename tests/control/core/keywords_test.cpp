@@ -121,6 +121,50 @@ TEST_F(Keywords, StartupKeywordsFollowTheirServerKeyword) {
   EXPECT_STREQ(a, b);
 }
 
+struct StartupLayerCase {
+  const char* name;
+  const char* masterServer;   // [Server] AutodetectIPAddress in the master file, or null
+  const char* masterStartup;  // [Server Startup] AutodetectIPAddress there, or null
+  const char* lock;           // [Security] AutodetectIPAddress (both keywords), or null
+  int userServer;             // 1070 in the user store, or -1
+  int userStartup;            // 1037 in the user store, or -1
+  int expected;               // registryGetInt(1037)
+};
+
+const StartupLayerCase kStartupLayerCases[] = {
+    {"built-in default", nullptr, nullptr, nullptr, -1, -1, 1},
+    {"master Server value", "4", nullptr, nullptr, -1, -1, 4},
+    {"user Server value", "4", nullptr, nullptr, 6, -1, 6},
+    {"own user value", "4", nullptr, nullptr, 6, 8, 8},
+    {"lock 1 without startup value", "4", nullptr, "1", 6, 8, 4},
+    {"lock 1 with startup value", "4", "9", "1", 6, 8, 9},
+    {"lock 2", "4", "9", "2", 6, 8, 1},
+    {"master startup value under user", "4", "9", nullptr, 6, 8, 8},
+    {"master startup value alone", "4", "9", nullptr, 6, -1, 9},
+};
+
+TEST_F(Keywords, StartupKeywordsThroughMasterFileAndLocks) {
+  for (const StartupLayerCase& c : kStartupLayerCases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    initStore();
+    const char* key = "AutodetectIPAddress";
+    if (c.masterServer) WritePrivateProfileStringA("Server", key, c.masterServer, master_.c_str());
+    if (c.masterStartup)
+      WritePrivateProfileStringA("Server Startup", key, c.masterStartup, master_.c_str());
+    if (c.userServer >= 0) {
+      ASSERT_EQ(registrySetInt(1070, c.userServer), 1);
+    }
+    if (c.userStartup >= 0) {
+      ASSERT_EQ(registrySetInt(1037, c.userStartup), 1);
+    }
+    if (c.lock) WritePrivateProfileStringA("Security", key, c.lock, master_.c_str());
+    EXPECT_EQ(registryGetInt(1037), c.expected);
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(Keywords, FixedIntegersIgnoreEveryLayer) {
   initStore();
   ASSERT_EQ(registrySetInt(1119, 0), 1);

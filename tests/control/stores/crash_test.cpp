@@ -48,13 +48,14 @@ class CrashSafety : public CtrlEnv {
     }
   }
 
-  // The counter the INI file holds; fails the test when its keys disagree.
+  // The counter the INI file holds (0 before the first whole write); fails the test when its
+  // keys disagree.
   int iniCounter() {
     platform::ProfileReader r(ini_.c_str());
-    int first = r.getInt("Counters", "k0", 0);
+    int first = r.getInt("Counters", "k0", -1);
     for (int k = 1; k < kKeys; ++k)
       EXPECT_EQ(r.getInt("Counters", ("k" + std::to_string(k)).c_str(), -1), first) << "torn file";
-    return first;
+    return first < 0 ? 0 : first;
   }
 
   int registryCounter() {
@@ -68,9 +69,12 @@ class CrashSafety : public CtrlEnv {
     return rc == ERROR_SUCCESS ? static_cast<int>(v) : 0;
   }
 
-  bool databaseIntact() {
+  // The database passes its integrity check; a writer killed before its first registry write
+  // may have left none.
+  bool databaseIntact(bool mustExist) {
     sqlite3* db = nullptr;
     std::string path = root_ + "reg/user/registry.db";
+    if (!mustExist && !platform::pathExists(path)) return true;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       return false;
     sqlite3_stmt* s = nullptr;
@@ -123,7 +127,7 @@ TEST_F(CrashSafety, KilledWritersLeaveWholeWrites) {
     expectWholeWrite(ini, iniBefore, lastIni, base, "INI file");
     int reg = registryCounter();
     expectWholeWrite(reg, regBefore, lastReg, base, "registry");
-    EXPECT_TRUE(databaseIntact());
+    EXPECT_TRUE(databaseIntact(reg != 0));
     iniBefore = ini;
     regBefore = reg;
   }

@@ -68,6 +68,7 @@ TEST_F(Hdb, ShortBufferGetsTheNamesThatFit) {
   EXPECT_STREQ(buffer, "beta");
   EXPECT_EQ(buffer[5], 'x') << "no closing zero byte";
   EXPECT_EQ(hdbGetHostList(buffer, 11), 11) << "both names, no room for the closing zero";
+  EXPECT_EQ(buffer[11], 'x') << "nothing beyond the size given";
 }
 
 TEST_F(Hdb, SetGetAndDelete) {

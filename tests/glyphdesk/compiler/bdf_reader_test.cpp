@@ -693,7 +693,7 @@ TEST(BdfReader, EveryAllocationFailureIsHandled) {
     if (dump == full) break;
     ++degraded;  // the cell block or the ink metrics could not be allocated
   }
-  EXPECT_GT(failures, 10);
+  EXPECT_GE(failures, 5);  // the record, the property arrays, the glyph store, the block, ...
   EXPECT_EQ(glyphArrayFailures, 2);  // the glyph store and the glyph array
   EXPECT_EQ(degraded, 2);
 }

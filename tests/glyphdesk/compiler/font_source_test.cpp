@@ -73,6 +73,30 @@ TEST(FontSource, PlainFileReadSkipAndEnd) {
   EXPECT_FALSE(fontSourceOpen(dir.path().c_str()));  // a directory is not a font file
 }
 
+// Reads of every size, within the buffer, past it and beyond the end, give the bytes in order.
+TEST(FontSource, ReadsOfAnySizeGiveTheBytesInOrder) {
+  TempDir dir;
+  Bytes bytes = sampleBytes(50000);
+  writeFileBytes(dir.file("data"), bytes);
+  FontSourcePtr sources[] = {
+      fontSourceOpen(dir.file("data").c_str()),
+      fontSourceOpenMemory(bytes.data(), bytes.size(), FontSourceCodec::plain)};
+  for (FontSourcePtr& source : sources) {
+    ASSERT_TRUE(source);
+    Bytes read(bytes.size() + 100);
+    size_t at = 0;
+    read[at++] = static_cast<unsigned char>(fontSourceGet(*source));
+    for (size_t count : {10, 30000, 100, 9000}) {
+      ASSERT_EQ(fontSourceRead(*source, read.data() + at, count), count);
+      at += count;
+    }
+    EXPECT_EQ(fontSourceRead(*source, read.data() + at, 20000), bytes.size() - at);
+    read.resize(bytes.size());
+    EXPECT_EQ(read, bytes);
+    EXPECT_EQ(fontSourceGet(*source), -1);
+  }
+}
+
 TEST(FontSource, SkipsAreForwardAndBounded) {
   TempDir dir;
   Bytes bytes = sampleBytes(20000);

@@ -317,6 +317,91 @@ TEST_F(PcfReaderTest, GzipInputReadsLikePlain) {
 
 namespace {
 
+// A glyph `width` x `height` with both edge columns and a diagonal starting at `shift` inked.
+TestGlyph patternGlyph(int width, int height, int shift = 0) {
+  TestGlyph glyph{{0, int16_t(width), int16_t(width), int16_t(height), 0, 0}, {}};
+  for (int y = 0; y < height; ++y) {
+    std::string row(size_t(width), '.');
+    row[0] = row[size_t(width) - 1] = row[size_t((y + shift) % width)] = '#';
+    glyph.rows.push_back(row);
+  }
+  return glyph;
+}
+
+// A bitmaps table with the glyphs stored in `order`, `gap` bytes of set bits before each.
+Table arrangedBitmaps(const FontSpec& spec, const std::vector<size_t>& order, size_t gap) {
+  std::vector<uint32_t> offsets(spec.glyphs.size());
+  std::vector<uint8_t> block;
+  for (size_t i : order) {
+    block.insert(block.end(), gap, 0xFF);
+    offsets[i] = uint32_t(block.size());
+    std::vector<uint8_t> bits = encodeGlyph(spec.glyphs[i], spec.layout);
+    block.insert(block.end(), bits.begin(), bits.end());
+  }
+  Writer w(spec.layout.msbByte);
+  w.u32(uint32_t(spec.glyphs.size()));
+  for (uint32_t offset : offsets) w.u32(offset);
+  for (int i = 0; i < 4; ++i) w.u32(uint32_t(block.size()));  // only the file's own is read
+  w.bytes.insert(w.bytes.end(), block.begin(), block.end());
+  return {8, formatWord(spec.layout), w.bytes};
+}
+
+struct Arrangement {
+  const char* name;
+  std::vector<TestGlyph> glyphs;
+  bool reversed;  // stored last glyph first
+  size_t gap;
+};
+
+std::vector<Arrangement> arrangements() {
+  std::vector<TestGlyph> many;  // 120 bytes each at pad 4, each different
+  for (int i = 0; i < 600; ++i) many.push_back(patternGlyph(40, 30, i));
+  return {
+      {"in order with gaps, across many windows", many, false, 37},
+      {"in reverse order", many, true, 0},
+      {"a glyph larger than a window", {patternGlyph(17, 3), patternGlyph(2100, 260)}, false, 5},
+  };
+}
+
+}  // namespace
+
+// However the glyphs lie in the file's block, repadding gives each its own pixels, with plain
+// input and with input of unknown size.
+TEST_F(PcfReaderTest, RepaddingFollowsTheGlyphsWhereverTheyLie) {
+  for (const Arrangement& arrangement : arrangements()) {
+    FontSpec spec;
+    spec.layout = {4, true, true, 1};
+    spec.glyphs = arrangement.glyphs;
+    spec.encoding = {0, 1, 0, 1};
+    std::vector<size_t> order(spec.glyphs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+      order[i] = arrangement.reversed ? order.size() - 1 - i : i;
+    std::vector<Table> tables = buildTables(spec);
+    for (Table& table : tables) {
+      if (table.type == 8) table = arrangedBitmaps(spec, order, arrangement.gap);
+    }
+    std::vector<uint8_t> bytes = assemble(tables);
+    for (const GlyphFormat& request : {compilerGlyphFormat, GlyphFormat{0, 0, 8, 1}}) {
+      for (FontSourceCodec codec : {FontSourceCodec::plain, FontSourceCodec::gzip}) {
+        SCOPED_TRACE(std::string(arrangement.name) + " -> " + describe(layoutOf(request)) +
+                     (codec == FontSourceCodec::gzip ? " gzip" : ""));
+        ReadResult r =
+            readBytes(codec == FontSourceCodec::gzip ? gzipBytes(bytes) : bytes, request, codec);
+        ASSERT_EQ(r.code, resultSuccess);
+        const BitmapFont& font = *r.record->font;
+        ASSERT_EQ(size_t(font.numChars), spec.glyphs.size());
+        for (size_t i = 0; i < spec.glyphs.size(); ++i) {
+          ASSERT_EQ(heldBits(font.metrics[i], request),
+                    encodeGlyph(spec.glyphs[i], layoutOf(request)))
+              << "glyph " << i;
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }

@@ -1,4 +1,4 @@
-// Module file names of the executable and of loaded shared objects.
+// Module file names of the executable, of loaded shared objects and of module loader handles.
 #include "platform/module.h"
 
 #include <dlfcn.h>
@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
+
+#include "platform/resource.h"
 
 namespace {
 
@@ -42,6 +45,46 @@ TEST(ModuleFileName, LoadedLibrary) {
   EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(lib), nullptr, 10), 0u);
   EXPECT_EQ(platform::moduleFromAddress(nullptr), nullptr);
   ::dlclose(lib);
+}
+
+std::string fileNameOf(HMODULE module) {
+  char buffer[PATH_MAX];
+  DWORD n = GetModuleFileNameA(module, buffer, sizeof(buffer));
+  EXPECT_EQ(n, std::string(buffer).size());
+  return buffer;
+}
+
+TEST(ModuleFileName, LoaderHandlesAnswerTheirFile) {
+  std::string path = std::filesystem::canonical(PLATFORM_TEST_MODULE).string();
+  HMODULE module = LoadLibraryA(path.c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(fileNameOf(module), path);
+  EXPECT_NE(GetProcAddress(module, "platformTestModuleMarker"), nullptr);
+  std::string backslashed = path;
+  for (char& c : backslashed) c = c == '/' ? '\\' : c;
+  HMODULE again = LoadLibraryA(backslashed.c_str());
+  EXPECT_EQ(again, module);
+  EXPECT_EQ(fileNameOf(again), path);
+  char small[6];
+  EXPECT_EQ(GetModuleFileNameA(module, small, sizeof(small)), 5u);
+  EXPECT_EQ(std::string(small), path.substr(0, 5));
+  EXPECT_EQ(FreeLibrary(again), 1);
+  EXPECT_EQ(fileNameOf(module), path) << "one reference is left";
+  EXPECT_EQ(FreeLibrary(module), 1);
+}
+
+TEST(ModuleFileName, ProgramDirectoryHandleIsTheExecutable) {
+  static const QzResourceDirectory directory{kQzResourceMagic, kQzResourceVersion, 0, nullptr};
+  HINSTANCE module = resourceOpenDirectory(&directory);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(fileNameOf(module), fileNameOf(nullptr));
+}
+
+TEST(ModuleFileName, UnknownHandlesAnswerNothing) {
+  int notAModule = 0;
+  char buffer[PATH_MAX] = "junk";
+  EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(&notAModule), buffer, sizeof(buffer)), 0u);
+  EXPECT_STREQ(buffer, "");
 }
 
 }  // namespace

@@ -83,6 +83,60 @@ TEST_F(Profile, Lookups) {
         << r.key;
 }
 
+TEST_F(Profile, LookupsKeepToTheirSections) {
+  write(
+      "early=before any section\n"
+      "[A]\n"
+      "; k=commented out\n"
+      "k=a1\r\n"
+      "  [B]  \n"
+      "k=b1\n"
+      "\t[a]\n"
+      "k=a2\n"
+      "only=a2\n"
+      "[C]\n"
+      "x = 1 = 2\n"
+      "[Tail]");
+  const struct {
+    const char* section;
+    const char* key;
+    const char* expected;
+  } rows[] = {{"A", "k", "a1"},        {"B", "k", "b1"},       {"a", "only", "a2"},
+              {"A", "early", "<def>"}, {"B", "only", "<def>"}, {"A", "; k", "<def>"},
+              {"C", "x", "1 = 2"},     {"Tail", "k", "<def>"}, {"C", "k", "<def>"}};
+  for (const auto& r : rows)
+    EXPECT_EQ(get(r.section, r.key), r.expected) << r.section << "/" << r.key;
+}
+
+TEST(ProfileText, ReaderAndWritesOnACopy) {
+  const std::string text = "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\n";
+  platform::ProfileReader r = platform::ProfileReader::fromText(text);
+  EXPECT_FALSE(r.exists());
+  EXPECT_EQ(r.getInt("s", "K", 0), 1);
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool accepted;
+    const char* expected;
+  } rows[] = {
+      {"S", "k", "9", true, "; c\r\n[S]\r\nk=9\r\n[T]\r\nj=2\r\n"},
+      {"T", " new ", " v ", true, "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\nnew=v\r\n"},
+      {"S", "k", nullptr, true, "; c\r\n[S]\r\n[T]\r\nj=2\r\n"},
+      {"T", nullptr, nullptr, true, "; c\r\n[S]\r\nk=1\r\n"},
+      {"U", "a", "b", true, "; c\r\n[S]\r\nk=1\r\n[T]\r\nj=2\r\n[U]\r\na=b\r\n"},
+      {"S", "a=b", "c", false, "unchanged"},
+      {"S", "k", "line\nbreak", false, "unchanged"},
+      {"S]", "k", "v", false, "unchanged"},
+  };
+  for (const auto& row : rows) {
+    std::string out = "unchanged";
+    EXPECT_EQ(platform::profileApplyWrite(text, row.section, row.key, row.value, out), row.accepted)
+        << row.section;
+    EXPECT_EQ(out, row.expected) << row.section;
+  }
+}
+
 TEST_F(Profile, ValuesAreCutToTheBuffer) {
   write("[S]\nk=abcdefgh\n");
   char buffer[4];
@@ -158,7 +212,13 @@ TEST_F(Profile, RefusedNamesAndValues) {
     EXPECT_FALSE(WritePrivateProfileStringA(r.section, r.key, r.value, path_.c_str()))
         << (r.key ? r.key : "null") << " " << (r.value ? r.value : "null");
   EXPECT_EQ(read(), "[S]\nk=v\n");
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
   EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", "relative.ini"));
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", nullptr));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1)
+      << "a refused name leaves no file behind, not even a lock";
   EXPECT_EQ(get("S", "k"), "v");
 }
 

@@ -54,6 +54,18 @@ class Registry : public ::testing::Test {
     if (rc == ERROR_SUCCESS) out.assign(buffer, size ? size - 1 : 0);
     return rc;
   }
+  // Writes a value from another process; true when it reported success.
+  static bool setStringInChild(HKEY root, const char* path, const char* name, const char* text) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(setString(root, path, name, text) == ERROR_SUCCESS ? 0 : 1);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  static std::string valueOf(HKEY root, const char* path, const char* name) {
+    std::string got;
+    return getString(root, path, name, got) == ERROR_SUCCESS ? got : "<none>";
+  }
   static int mode(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
@@ -176,6 +188,37 @@ TEST_F(Registry, DefaultUsersTreeIsReadOnlyForOthers) {
   std::string got;
   EXPECT_EQ(getString(HKEY_USERS, ".Default\\K", "v", got), ERROR_SUCCESS);
   EXPECT_EQ(got, "system");
+}
+
+TEST_F(Registry, ReadScopeSeesOneStateAndKeepsNothingBeyondIt) {
+  ASSERT_EQ(setString(HKEY_CURRENT_USER, "K", "v", "1"), ERROR_SUCCESS);
+  {
+    platform::RegistryReadScope outer;
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "v"), "1");
+    {
+      platform::RegistryReadScope inner;
+      ASSERT_TRUE(setStringInChild(HKEY_CURRENT_USER, "K", "v", "2"));
+      EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "v"), "1") << "one state within the scope";
+    }
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "k", "V"), "1") << "the outer scope still holds it";
+    ASSERT_EQ(setString(HKEY_CURRENT_USER, "K", "own", "x"), ERROR_SUCCESS);
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "v"), "2") << "a write ends the old state";
+    EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "own"), "x");
+    ASSERT_TRUE(setStringInChild(HKEY_CURRENT_USER, "K", "v", "3"));
+  }
+  EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "v"), "3") << "nothing is kept after the scope";
+  ASSERT_TRUE(setStringInChild(HKEY_CURRENT_USER, "K", "v", "4"));
+  EXPECT_EQ(valueOf(HKEY_CURRENT_USER, "K", "v"), "4");
+}
+
+TEST_F(Registry, WriteInReadScopeReleasesEveryTree) {
+  ASSERT_EQ(setString(HKEY_USERS, ".Default\\K", "v", "old"), ERROR_SUCCESS);
+  platform::RegistryReadScope scope;
+  EXPECT_EQ(valueOf(HKEY_USERS, ".Default\\K", "v"), "old");
+  ASSERT_EQ(setString(HKEY_CURRENT_USER, "K", "v", "x"), ERROR_SUCCESS);
+  // The default user's tree keeps a rollback journal: a held read would stall this writer.
+  ASSERT_TRUE(setStringInChild(HKEY_USERS, ".Default\\K", "v", "new"));
+  EXPECT_EQ(valueOf(HKEY_USERS, ".Default\\K", "v"), "new");
 }
 
 TEST_F(Registry, DatabaseLocations) {

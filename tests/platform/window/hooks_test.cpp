@@ -50,7 +50,8 @@ TEST_F(HookTest, CallWindowProcedureHooksRunNewestFirst) {
   EXPECT_EQ(messagesOf(w, {WM_USER}).size(), 1u) << "the window gets the message after the hooks";
   trail.clear();
   SendMessageA(w, WM_USER, 1, 0);
-  EXPECT_EQ(trail, (std::vector<std::string>{"B"})) << "a hook that does not pass on ends the chain";
+  EXPECT_EQ(trail, (std::vector<std::string>{"B"}))
+      << "a hook that does not pass on ends the chain";
   EXPECT_EQ(messagesOf(w, {WM_USER}).size(), 2u) << "the message is still delivered";
   PostMessageA(w, WM_USER, 0, 0);
   trail.clear();

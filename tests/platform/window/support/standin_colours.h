@@ -1,7 +1,12 @@
-// System colours as the window tests expect them (the classic scheme), as 0x00RRGGBB.
+// What the window tests take from the drawing family: FillRect with system-colour brushes
+// (index + 1) and those colours as the classic scheme has them, as 0x00RRGGBB.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/types.h"
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 inline constexpr int kColourWindow = 5;
 inline constexpr int kColourHighlight = 13;

@@ -1,0 +1,4 @@
+// A shared object without resources, for the module loading tests.
+extern "C" int platformTestModuleMarker() {
+  return 7;
+}
