@@ -66,12 +66,19 @@ void paintField(const Combo& c, HDC dc, const RECT& field) {
   if (c.ownerDraw) {
     UINT state = ODS_COMBOBOXEDIT | (highlight ? UINT{ODS_SELECTED | ODS_FOCUS} : 0u) |
                  (enabled ? 0u : UINT{ODS_DISABLED});
-    ULONG_PTR data = index >= 0 ? static_cast<ULONG_PTR>(toList(c, LB_GETITEMDATA,
-                                                                static_cast<WPARAM>(index)))
-                                : 0;
+    ULONG_PTR data =
+        index >= 0 ? static_cast<ULONG_PTR>(toList(c, LB_GETITEMDATA, static_cast<WPARAM>(index)))
+                   : 0;
     int id = controlId(c.window);
-    DRAWITEMSTRUCT dis{ODT_COMBOBOX, static_cast<UINT>(id), static_cast<UINT>(index),
-                       ODA_DRAWENTIRE, state, c.window, dc, field, data};
+    DRAWITEMSTRUCT dis{ODT_COMBOBOX,
+                       static_cast<UINT>(id),
+                       static_cast<UINT>(index),
+                       ODA_DRAWENTIRE,
+                       state,
+                       c.window,
+                       dc,
+                       field,
+                       data};
     SendMessageA(GetParent(c.window), WM_DRAWITEM, static_cast<WPARAM>(id),
                  reinterpret_cast<LPARAM>(&dis));
     return;
@@ -212,8 +219,8 @@ void keyDown(Combo& c, UINT key) {
 void charTyped(Combo& c, char ch) {
   if (static_cast<unsigned char>(ch) <= ' ' || !c.strings) return;
   char prefix[2] = {ch, '\0'};
-  LRESULT found = toList(c, LB_FINDSTRING, static_cast<WPARAM>(current(c)),
-                         reinterpret_cast<LPARAM>(prefix));
+  LRESULT found =
+      toList(c, LB_FINDSTRING, static_cast<WPARAM>(current(c)), reinterpret_cast<LPARAM>(prefix));
   if (found >= 0) choose(c, static_cast<int>(found));
 }
 
@@ -226,8 +233,12 @@ bool create(Combo& c, HWND window, const CREATESTRUCTA& cs) {
   c.fieldItemHeight = fontHeight(nullptr);
   if (c.ownerDraw) {
     int id = controlId(window);
-    MEASUREITEMSTRUCT mis{ODT_COMBOBOX, static_cast<UINT>(id), static_cast<UINT>(-1),
-                          static_cast<UINT>(cs.cx), static_cast<UINT>(c.fieldItemHeight), 0};
+    MEASUREITEMSTRUCT mis{ODT_COMBOBOX,
+                          static_cast<UINT>(id),
+                          static_cast<UINT>(-1),
+                          static_cast<UINT>(cs.cx),
+                          static_cast<UINT>(c.fieldItemHeight),
+                          0};
     SendMessageA(GetParent(window), WM_MEASUREITEM, static_cast<WPARAM>(id),
                  reinterpret_cast<LPARAM>(&mis));
     if (mis.itemHeight > 0) c.fieldItemHeight = static_cast<int>(std::min(mis.itemHeight, 255u));
@@ -238,8 +249,8 @@ bool create(Combo& c, HWND window, const CREATESTRUCTA& cs) {
                     ((style & CBS_SORT) ? DWORD{LBS_SORT} : 0u);
   int fieldHeight = c.fieldItemHeight + 6;
   c.list = CreateWindowExA(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle, 0, 0, cs.cx,
-                           std::max(cs.cy - fieldHeight, c.fieldItemHeight), GetAncestor(window, GA_ROOT),
-                           nullptr, cs.hInstance, window);
+                           std::max(cs.cy - fieldHeight, c.fieldItemHeight),
+                           GetAncestor(window, GA_ROOT), nullptr, cs.hInstance, window);
   if (!c.list) return false;
   SetWindowPos(window, nullptr, 0, 0, cs.cx, fieldHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -281,14 +292,22 @@ LRESULT comboMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
     bool repaints;
   };
   static const Map kMap[] = {
-      {CB_ADDSTRING, LB_ADDSTRING, true},          {CB_INSERTSTRING, LB_INSERTSTRING, true},
-      {CB_DELETESTRING, LB_DELETESTRING, true},    {CB_RESETCONTENT, LB_RESETCONTENT, true},
-      {CB_GETCOUNT, LB_GETCOUNT, false},           {CB_GETCURSEL, LB_GETCURSEL, false},
-      {CB_SETCURSEL, LB_SETCURSEL, true},          {CB_GETLBTEXT, LB_GETTEXT, false},
-      {CB_GETLBTEXTLEN, LB_GETTEXTLEN, false},     {CB_GETITEMDATA, LB_GETITEMDATA, false},
-      {CB_SETITEMDATA, LB_SETITEMDATA, true},      {CB_FINDSTRING, LB_FINDSTRING, false},
-      {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, false}, {CB_SELECTSTRING, LB_SELECTSTRING, true},
-      {CB_GETTOPINDEX, LB_GETTOPINDEX, false},     {CB_SETTOPINDEX, LB_SETTOPINDEX, false},
+      {CB_ADDSTRING, LB_ADDSTRING, true},
+      {CB_INSERTSTRING, LB_INSERTSTRING, true},
+      {CB_DELETESTRING, LB_DELETESTRING, true},
+      {CB_RESETCONTENT, LB_RESETCONTENT, true},
+      {CB_GETCOUNT, LB_GETCOUNT, false},
+      {CB_GETCURSEL, LB_GETCURSEL, false},
+      {CB_SETCURSEL, LB_SETCURSEL, true},
+      {CB_GETLBTEXT, LB_GETTEXT, false},
+      {CB_GETLBTEXTLEN, LB_GETTEXTLEN, false},
+      {CB_GETITEMDATA, LB_GETITEMDATA, false},
+      {CB_SETITEMDATA, LB_SETITEMDATA, true},
+      {CB_FINDSTRING, LB_FINDSTRING, false},
+      {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT, false},
+      {CB_SELECTSTRING, LB_SELECTSTRING, true},
+      {CB_GETTOPINDEX, LB_GETTOPINDEX, false},
+      {CB_SETTOPINDEX, LB_SETTOPINDEX, false},
   };
   for (const Map& m : kMap) {
     if (m.cb != message) continue;
@@ -340,6 +359,9 @@ LRESULT windowMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+      return 0;  // WS_VSCROLL belongs to the drop-down list: the box has no frame of its own
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != window) SetFocus(window);

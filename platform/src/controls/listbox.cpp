@@ -1,11 +1,11 @@
 // The "ListBox" and "ComboLBox" classes: creation and measuring, the LB_ messages, focus, the
 // redraw switch and the routing of mouse, keyboard and scroll-bar input.
+#include "controls/listbox.h"
+
 #include <strings.h>
 
 #include <algorithm>
 #include <cstring>
-
-#include "controls/listbox.h"
 
 namespace platform::controls {
 
@@ -268,7 +268,8 @@ void focusChange(ListBox& lb, bool focus) {
   else if (lb.redraw && count(lb) == 0)
     InvalidateRect(lb.window, nullptr, TRUE);
   if (!focus && lb.tracking) mouseUp(lb);
-  if (ListBox* still = listBoxFind(lb.window)) notifyOwner(*still, focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  if (ListBox* still = listBoxFind(lb.window))
+    notifyOwner(*still, focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
 }
 
 void setRedraw(ListBox& lb, bool on) {
@@ -285,8 +286,7 @@ void setFont(ListBox& lb, WPARAM font, LPARAM repaint) {
 }
 
 LRESULT nonClientPress(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (wParam != HTVSCROLL)
-    return DefWindowProcA(lb.window, message, wParam, lParam);
+  if (wParam != HTVSCROLL) return DefWindowProcA(lb.window, message, wParam, lParam);
   if (!lb.combo && GetFocus() != lb.window) SetFocus(lb.window);
   RECT wr;
   GetWindowRect(lb.window, &wr);

@@ -141,7 +141,8 @@ bool selectOnlyRange(ListBox& lb, int first, int last) {
   if (first > last) std::swap(first, last);
   bool changed = false;
   int count = static_cast<int>(lb.items.size());
-  for (int i = 0; i < count; ++i) changed = setItemSelected(lb, i, i >= first && i <= last) || changed;
+  for (int i = 0; i < count; ++i)
+    changed = setItemSelected(lb, i, i >= first && i <= last) || changed;
   return changed;
 }
 

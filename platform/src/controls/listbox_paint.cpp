@@ -113,8 +113,13 @@ void updateScroll(ListBox& lb) {
   if (!(GetWindowLongA(lb.window, GWL_STYLE) & LBS_DISABLENOSCROLL))
     ShowScrollBar(lb.window, SB_VERT, needed);
   lb.top = std::clamp(lb.top, 0, std::max(0, count(lb) - fullRows(lb)));
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count(lb) - 1, 0),
-                static_cast<UINT>(fullRows(lb)), lb.top, 0};
+  SCROLLINFO si{sizeof(SCROLLINFO),
+                SIF_RANGE | SIF_PAGE | SIF_POS,
+                0,
+                std::max(count(lb) - 1, 0),
+                static_cast<UINT>(fullRows(lb)),
+                lb.top,
+                0};
   SetScrollInfo(lb.window, SB_VERT, &si, TRUE);
   lb.sizing = false;
 }

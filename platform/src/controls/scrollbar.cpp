@@ -16,9 +16,9 @@ struct ScrollState {
   UINT page = 0;
   int pos = 0;
   int trackPos = 0;
-  Part part = Part::none;  // the part being pressed
-  bool hot = false;        // the pointer is still over the pressed part
-  int grab = 0;            // thumb tracking: pointer offset from the thumb's top
+  Part part = Part::none;   // the part being pressed
+  bool hot = false;         // the pointer is still over the pressed part
+  int grab = 0;             // thumb tracking: pointer offset from the thumb's top
   bool ownCapture = false;  // the press took the capture (a drop-down list already has it)
 };
 
@@ -59,9 +59,8 @@ Layout layoutOf(HWND window, const ScrollState& s, int pos) {
   int length = s.page ? static_cast<int>(trackLen * static_cast<long>(s.page) / range) : arrow;
   length = std::clamp(length, 8, trackLen);
   int span = maxPos(s) - s.min;
-  int offset = span > 0 ? static_cast<int>(static_cast<long>(trackLen - length) * (pos - s.min) /
-                                           span)
-                        : 0;
+  int offset =
+      span > 0 ? static_cast<int>(static_cast<long>(trackLen - length) * (pos - s.min) / span) : 0;
   l.thumb = {l.bar.left, l.track.top + offset, l.bar.right, l.track.top + offset + length};
   return l;
 }

@@ -1,4 +1,5 @@
-// The "Static" class: aligned and wrapped text, an icon, filled rectangles, plain and etched frames.
+// The "Static" class: aligned and wrapped text, an icon, filled rectangles, plain and etched
+// frames.
 #include "controls/controls_internal.h"
 
 namespace platform::controls {
@@ -120,8 +121,7 @@ LRESULT setIcon(HWND window, StaticState& s, HICON icon) {
   int width = 0;
   int height = 0;
   if (icon && typeOf(window) == SS_ICON && gdiIconSizeOf(icon, &width, &height)) {
-    SetWindowPos(window, nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(window, nullptr, TRUE);
   return reinterpret_cast<LRESULT>(old);

@@ -28,7 +28,8 @@ class ListBoxInput : public ctltest::ControlTest {
     HWND lb = control("ListBox", 15308, style | WS_BORDER | LBS_NOINTEGRALHEIGHT,
                       {10, 10, 160, 10 + 2 + 6 * 16});
     for (int i = 0; i < count; ++i)
-      SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item" + std::to_string(i)).c_str()));
+      SendMessageA(lb, LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(("item" + std::to_string(i)).c_str()));
     pump();
     clearLog();
     return lb;
@@ -74,7 +75,8 @@ class ListBoxInput : public ctltest::ControlTest {
   }
 };
 
-class ListBoxSelection : public ListBoxInput, public ::testing::WithParamInterface<SelectionCase> {};
+class ListBoxSelection : public ListBoxInput,
+                         public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(ListBoxSelection, SelectsAndNotifiesAsTheModeWants) {
   const SelectionCase& c = GetParam();
@@ -94,31 +96,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SelectionCase{"SingleClick", 0, {{Act::click, 3}}, {3}, 1},
         SelectionCase{"SingleClickSameTwice", 0, {{Act::click, 3}, {Act::click, 3}}, {3}, 1},
-        SelectionCase{"SingleArrows", 0, {{Act::click, 3}, {Act::key, kDown}, {Act::key, kDown}}, {5}, 3},
+        SelectionCase{
+            "SingleArrows", 0, {{Act::click, 3}, {Act::key, kDown}, {Act::key, kDown}}, {5}, 3},
         SelectionCase{"SingleFirstArrowSelectsTheTop", 0, {{Act::key, kDown}}, {0}, 1},
         SelectionCase{"SingleUpAtTheTopStays", 0, {{Act::click, 0}, {Act::key, kUp}}, {0}, 1},
         SelectionCase{"SingleEndHome", 0, {{Act::click, 2}, {Act::key, VK_END}}, {9}, 2},
         SelectionCase{"SinglePageDown", 0, {{Act::click, 0}, {Act::key, VK_NEXT}}, {5}, 2},
-        SelectionCase{"SingleShiftClickActsAsClick", 0, {{Act::click, 1}, {Act::shiftClick, 4}}, {4}, 2},
-        SelectionCase{"MultipleClicksToggle", LBS_MULTIPLESEL, {{Act::click, 1}, {Act::click, 4}}, {1, 4}, 2},
-        SelectionCase{"MultipleClickTwiceDeselects", LBS_MULTIPLESEL, {{Act::click, 1}, {Act::click, 1}}, {}, 2},
-        SelectionCase{"MultipleArrowsMoveTheCaretOnly", LBS_MULTIPLESEL,
-                      {{Act::click, 1}, {Act::key, kDown}, {Act::key, kDown}, {Act::key, kSpace}}, {1, 3}, 2},
-        SelectionCase{"ExtendedClickReplaces", LBS_EXTENDEDSEL, {{Act::click, 1}, {Act::click, 4}}, {4}, 2},
-        SelectionCase{"ExtendedShiftClickRange", LBS_EXTENDEDSEL, {{Act::click, 1}, {Act::shiftClick, 4}}, {1, 2, 3, 4}, 2},
-        SelectionCase{"ExtendedShiftClickUpwards", LBS_EXTENDEDSEL, {{Act::click, 5}, {Act::shiftClick, 3}}, {3, 4, 5}, 2},
-        SelectionCase{"ExtendedCtrlClickAdds", LBS_EXTENDEDSEL, {{Act::click, 1}, {Act::ctrlClick, 4}}, {1, 4}, 2},
-        SelectionCase{"ExtendedCtrlClickRemoves", LBS_EXTENDEDSEL,
-                      {{Act::click, 1}, {Act::ctrlClick, 4}, {Act::ctrlClick, 1}}, {4}, 3},
-        SelectionCase{"ExtendedShiftAfterCtrlFromTheNewAnchor", LBS_EXTENDEDSEL,
-                      {{Act::click, 1}, {Act::ctrlClick, 3}, {Act::shiftClick, 5}}, {3, 4, 5}, 3},
-        SelectionCase{"ExtendedShiftArrows", LBS_EXTENDEDSEL,
-                      {{Act::click, 2}, {Act::shiftKey, kDown}, {Act::shiftKey, kDown}}, {2, 3, 4}, 3},
-        SelectionCase{"ExtendedPlainArrowCollapses", LBS_EXTENDEDSEL,
-                      {{Act::click, 2}, {Act::shiftKey, kDown}, {Act::key, kDown}}, {4}, 3},
-        SelectionCase{"ExtendedCtrlArrowsThenCtrlSpace", LBS_EXTENDEDSEL,
-                      {{Act::click, 2}, {Act::ctrlKey, kDown}, {Act::ctrlKey, kDown}, {Act::ctrlKey, kSpace}},
-                      {2, 4}, 2}),
+        SelectionCase{
+            "SingleShiftClickActsAsClick", 0, {{Act::click, 1}, {Act::shiftClick, 4}}, {4}, 2},
+        SelectionCase{
+            "MultipleClicksToggle", LBS_MULTIPLESEL, {{Act::click, 1}, {Act::click, 4}}, {1, 4}, 2},
+        SelectionCase{"MultipleClickTwiceDeselects",
+                      LBS_MULTIPLESEL,
+                      {{Act::click, 1}, {Act::click, 1}},
+                      {},
+                      2},
+        SelectionCase{"MultipleArrowsMoveTheCaretOnly",
+                      LBS_MULTIPLESEL,
+                      {{Act::click, 1}, {Act::key, kDown}, {Act::key, kDown}, {Act::key, kSpace}},
+                      {1, 3},
+                      2},
+        SelectionCase{
+            "ExtendedClickReplaces", LBS_EXTENDEDSEL, {{Act::click, 1}, {Act::click, 4}}, {4}, 2},
+        SelectionCase{"ExtendedShiftClickRange",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 1}, {Act::shiftClick, 4}},
+                      {1, 2, 3, 4},
+                      2},
+        SelectionCase{"ExtendedShiftClickUpwards",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 5}, {Act::shiftClick, 3}},
+                      {3, 4, 5},
+                      2},
+        SelectionCase{"ExtendedCtrlClickAdds",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 1}, {Act::ctrlClick, 4}},
+                      {1, 4},
+                      2},
+        SelectionCase{"ExtendedCtrlClickRemoves",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 1}, {Act::ctrlClick, 4}, {Act::ctrlClick, 1}},
+                      {4},
+                      3},
+        SelectionCase{"ExtendedShiftAfterCtrlFromTheNewAnchor",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 1}, {Act::ctrlClick, 3}, {Act::shiftClick, 5}},
+                      {3, 4, 5},
+                      3},
+        SelectionCase{"ExtendedShiftArrows",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 2}, {Act::shiftKey, kDown}, {Act::shiftKey, kDown}},
+                      {2, 3, 4},
+                      3},
+        SelectionCase{"ExtendedPlainArrowCollapses",
+                      LBS_EXTENDEDSEL,
+                      {{Act::click, 2}, {Act::shiftKey, kDown}, {Act::key, kDown}},
+                      {4},
+                      3},
+        SelectionCase{
+            "ExtendedCtrlArrowsThenCtrlSpace",
+            LBS_EXTENDEDSEL,
+            {{Act::click, 2}, {Act::ctrlKey, kDown}, {Act::ctrlKey, kDown}, {Act::ctrlKey, kSpace}},
+            {2, 4},
+            2}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ListBoxInput, DragMovesTheSingleSelectionAndExtendsTheExtendedOne) {

@@ -11,8 +11,12 @@ class ListBoxMessages : public ctltest::ControlTest {
   HWND list(DWORD style = 0) {
     return control("ListBox", 15308, style | WS_BORDER | LBS_NOINTEGRALHEIGHT, {10, 10, 160, 110});
   }
-  LRESULT send(HWND lb, UINT m, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(lb, m, wp, lp); }
-  LRESULT add(HWND lb, const char* s) { return send(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)); }
+  LRESULT send(HWND lb, UINT m, WPARAM wp = 0, LPARAM lp = 0) {
+    return SendMessageA(lb, m, wp, lp);
+  }
+  LRESULT add(HWND lb, const char* s) {
+    return send(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  }
   std::string text(HWND lb, int i) {
     LRESULT n = send(lb, LB_GETTEXTLEN, static_cast<WPARAM>(i));
     if (n < 0) return "<err>";
@@ -40,7 +44,8 @@ TEST_F(ListBoxMessages, AddInsertDeleteAndReset) {
   EXPECT_EQ(add(lb, "alpha"), 0);
   EXPECT_EQ(add(lb, "gamma"), 1);
   EXPECT_EQ(send(lb, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("beta")), 1);
-  EXPECT_EQ(send(lb, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("omega")), 3);
+  EXPECT_EQ(send(lb, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("omega")),
+            3);
   EXPECT_EQ(texts(lb), (std::vector<std::string>{"alpha", "beta", "gamma", "omega"}));
   EXPECT_EQ(send(lb, LB_DELETESTRING, 0), 3) << "answers the entries left";
   EXPECT_EQ(texts(lb), (std::vector<std::string>{"beta", "gamma", "omega"}));
@@ -73,15 +78,14 @@ TEST_P(ListBoxErrors, OutOfRangeIndexesAnswerLbErr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ListBoxErrors,
-    ::testing::Values(ErrorCase{"gettext", LB_GETTEXT, 2}, ErrorCase{"gettextlen", LB_GETTEXTLEN, 5},
-                      ErrorCase{"delete", LB_DELETESTRING, 2},
-                      ErrorCase{"deleteneg", LB_DELETESTRING, static_cast<WPARAM>(-1)},
-                      ErrorCase{"insert", LB_INSERTSTRING, 3},
-                      ErrorCase{"getdata", LB_GETITEMDATA, 2}, ErrorCase{"setdata", LB_SETITEMDATA, 9},
-                      ErrorCase{"getsel", LB_GETSEL, 2}, ErrorCase{"setcursel", LB_SETCURSEL, 2},
-                      ErrorCase{"settop", LB_SETTOPINDEX, 4},
-                      ErrorCase{"itemrect", LB_GETITEMRECT, 7},
-                      ErrorCase{"selcount", LB_GETSELCOUNT, 0}),
+    ::testing::Values(
+        ErrorCase{"gettext", LB_GETTEXT, 2}, ErrorCase{"gettextlen", LB_GETTEXTLEN, 5},
+        ErrorCase{"delete", LB_DELETESTRING, 2},
+        ErrorCase{"deleteneg", LB_DELETESTRING, static_cast<WPARAM>(-1)},
+        ErrorCase{"insert", LB_INSERTSTRING, 3}, ErrorCase{"getdata", LB_GETITEMDATA, 2},
+        ErrorCase{"setdata", LB_SETITEMDATA, 9}, ErrorCase{"getsel", LB_GETSEL, 2},
+        ErrorCase{"setcursel", LB_SETCURSEL, 2}, ErrorCase{"settop", LB_SETTOPINDEX, 4},
+        ErrorCase{"itemrect", LB_GETITEMRECT, 7}, ErrorCase{"selcount", LB_GETSELCOUNT, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ListBoxMessages, SortedListsOrderWithoutCaseAndInsertKeepsThePlace) {
@@ -91,8 +95,10 @@ TEST_F(ListBoxMessages, SortedListsOrderWithoutCaseAndInsertKeepsThePlace) {
   EXPECT_EQ(add(lb, "zeta.bdf"), 2);
   EXPECT_EQ(add(lb, "b.pcf"), 0);
   EXPECT_EQ(add(lb, "MISC"), 3) << "equal texts go after the ones already there";
-  EXPECT_EQ(send(lb, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zz")), 0) << "insert is not sorted";
-  EXPECT_EQ(texts(lb), (std::vector<std::string>{"zz", "b.pcf", "Fonts", "misc", "MISC", "zeta.bdf"}));
+  EXPECT_EQ(send(lb, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zz")), 0)
+      << "insert is not sorted";
+  EXPECT_EQ(texts(lb),
+            (std::vector<std::string>{"zz", "b.pcf", "Fonts", "misc", "MISC", "zeta.bdf"}));
 }
 
 TEST_F(ListBoxMessages, FindStringByPrefixAndExactlyWithoutCaseWrapping) {

@@ -51,7 +51,8 @@ class OwnerDrawList : public ctltest::ControlTest {
   }
   void fill(int n) {
     for (int i = 0; i < n; ++i) {
-      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("dir" + std::to_string(i)).c_str()));
+      SendMessageA(list, LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(("dir" + std::to_string(i)).c_str()));
       SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(i), 6075 * 65536 + i);
     }
     pump();
@@ -142,7 +143,8 @@ TEST_F(OwnerDrawList, RedrawSwitchHoldsBackAllDrawing) {
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(draws[0].action, UINT{ODA_DRAWENTIRE});
   bool selectedRow = false;
-  for (const Draw& d : draws) selectedRow = selectedRow || (d.itemID == 4 && (d.state & ODS_SELECTED));
+  for (const Draw& d : draws)
+    selectedRow = selectedRow || (d.itemID == 4 && (d.state & ODS_SELECTED));
   EXPECT_TRUE(selectedRow);
 }
 

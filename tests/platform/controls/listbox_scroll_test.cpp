@@ -15,7 +15,8 @@ class ListBoxScroll : public ctltest::ControlTest {
   }
   void fill(int n) {
     for (int i = 0; i < n; ++i)
-      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("file" + std::to_string(i)).c_str()));
+      SendMessageA(list, LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(("file" + std::to_string(i)).c_str()));
     pump();
   }
   // The bar in screen coordinates.
@@ -145,11 +146,14 @@ TEST_F(ListBoxScroll, BarIsDrawnWithArrowsAndThumb) {
   RECT w;
   GetWindowRect(list, &w);
   RECT b = bar();
-  auto at = [&](int sx, int sy) { return wintest::pixelAt(list, sx - w.left, sy - w.top) & 0xFFFFFF; };
+  auto at = [&](int sx, int sy) {
+    return wintest::pixelAt(list, sx - w.left, sy - w.top) & 0xFFFFFF;
+  };
   int x = (b.left + b.right) / 2;
   EXPECT_EQ(at(b.left + 3, b.top + 3), ctltest::sysRgb(COLOR_3DFACE));
   bool glyph = false;
-  for (int y = b.top + 2; y < b.top + 14; ++y) glyph = glyph || at(x, y) == ctltest::sysRgb(COLOR_BTNTEXT);
+  for (int y = b.top + 2; y < b.top + 14; ++y)
+    glyph = glyph || at(x, y) == ctltest::sysRgb(COLOR_BTNTEXT);
   EXPECT_TRUE(glyph) << "the up arrow's triangle";
   EXPECT_EQ(at(b.left, b.top + 17), ctltest::sysRgb(COLOR_3DLIGHT)) << "the thumb's raised edge";
   std::uint32_t a = at(b.left + 4, b.bottom - 30), c = at(b.left + 5, b.bottom - 30);

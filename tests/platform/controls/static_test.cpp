@@ -163,9 +163,9 @@ TEST_F(StaticTest, IconControlKeepsDrawsAndSizesToItsIcon) {
   Ink ink = inkOf(s, sysRgb(COLOR_3DFACE));
   EXPECT_GE(ink.left, 0) << "the icon's pixels show";
   HICON other = gdiLoadSystemIcon(32516);
-  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(s, STM_SETICON, reinterpret_cast<WPARAM>(other),
-                                                 0)),
-            icon);
+  EXPECT_EQ(
+      reinterpret_cast<HICON>(SendMessageA(s, STM_SETICON, reinterpret_cast<WPARAM>(other), 0)),
+      icon);
 }
 
 TEST_F(StaticTest, ClicksGoThroughToTheParentUnlessNotify) {
