@@ -63,6 +63,8 @@ void destroySurface(SurfaceId id) {
   std::erase(d.order, id);
 }
 
+void describeSurface(SurfaceId, const char*, SurfaceId) {}
+
 void placeSurface(SurfaceId id, const RECT& rect, bool visible) {
   Display& d = display();
   std::lock_guard<std::mutex> hold(d.lock);
@@ -157,9 +159,10 @@ namespace platform::display {
 
 const Backend& headlessBackend() {
   using namespace headless;
-  static const Backend b{"headless",   open,        close,   createSurface, destroySurface,
-                         placeSurface, restack,     present, waitEvent,     wake,
-                         now,          warpPointer, writePng};
+  static const Backend b{
+      "headless",   open,    close,   createSurface, destroySurface, describeSurface,
+      placeSurface, restack, present, waitEvent,     wake,           now,
+      warpPointer,  writePng};
   return b;
 }
 

@@ -14,8 +14,19 @@ using SurfaceId = std::uint64_t;
 
 // Raw input as the display reports it, in screen coordinates.
 struct RawEvent {
-  enum class Kind : std::uint8_t { none, keyDown, keyUp, pointerMove, buttonDown, buttonUp };
+  enum class Kind : std::uint8_t {
+    none,
+    keyDown,
+    keyUp,
+    pointerMove,
+    buttonDown,
+    buttonUp,
+    wheel,  // delta: positive away from the user, 120 a notch
+    close,  // the display asks surface to close (a window manager's close button)
+  };
   Kind kind = Kind::none;
+  SurfaceId surface = 0;  // close only
+  int delta = 0;
   UINT virtualKey = 0;
   UINT scanCode = 0;
   bool extended = false;
@@ -38,6 +49,8 @@ struct Backend {
   void (*close)();
   SurfaceId (*createSurface)(int width, int height);
   void (*destroySurface)(SurfaceId surface);
+  // The title the display shows for the surface, and the surface it belongs to (0 for none).
+  void (*describeSurface)(SurfaceId surface, const char* title, SurfaceId owner);
   // Where the surface stands on the screen and whether it is shown.
   void (*placeSurface)(SurfaceId surface, const RECT& screenRect, bool visible);
   // The stacking order of all surfaces, the top first.
@@ -62,5 +75,7 @@ const Backend& backend();
 const ScreenInfo& screen();
 // The headless backend.
 const Backend& headlessBackend();
+// The X display backend; null when the build has none.
+const Backend* x11Backend();
 
 }  // namespace platform::display

@@ -22,6 +22,7 @@ LRESULT setText(Window* w, LPARAM text) {
   const char* s = reinterpret_cast<const char*>(text);
   w->text = s ? s : "";
   if ((w->style & WS_CAPTION) == WS_CAPTION) paintFrame(w);
+  if (isTopLevel(w) && w->surfaceId) surfaceSync(w);
   return TRUE;
 }
 

@@ -168,6 +168,28 @@ void mouseEvent(const display::RawEvent& e) {
   push({target, message, wParam, where, e.time, pt}, move ? 0 : vk, down, hit);
 }
 
+// The wheel turns for the focus (or the active window), with the pointer's screen position.
+void wheelEvent(const display::RawEvent& e) {
+  POINT pt{e.x, e.y};
+  setCursor(pt);
+  State& s = state();
+  HWND target = s.focus ? s.focus : s.active;
+  if (!target) return;
+  WPARAM wParam = (mouseKeys() & 0xFFFF) | (static_cast<WPARAM>(e.delta & 0xFFFF) << 16);
+  push({target, WM_MOUSEWHEEL, wParam, MAKELPARAM(pt.x, pt.y), e.time, pt}, 0, false, 0);
+}
+
+// The display's close request reaches the top-level window as SC_CLOSE.
+void closeEvent(const display::RawEvent& e) {
+  for (HWND h : desktop()->children) {
+    Window* w = find(h);
+    if (w && w->surfaceId == e.surface) {
+      PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return;
+    }
+  }
+}
+
 bool isMouseMessage(UINT m) {
   return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
          (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
@@ -212,6 +234,12 @@ void inputProcess(const display::RawEvent& e) {
     case Kind::buttonDown:
     case Kind::buttonUp:
       mouseEvent(e);
+      break;
+    case Kind::wheel:
+      wheelEvent(e);
+      break;
+    case Kind::close:
+      closeEvent(e);
       break;
     case Kind::none:
       break;

@@ -109,6 +109,8 @@ void surfaceSync(Window* top) {
     top->surfaceId = b.createSurface(rectWidth(top->rect), rectHeight(top->rect));
     restackDisplay();
   }
+  Window* owner = top->owner ? find(top->owner) : nullptr;
+  b.describeSurface(top->surfaceId, top->text.c_str(), owner ? topLevelOf(owner)->surfaceId : 0);
   b.placeSurface(top->surfaceId, top->rect, (top->style & WS_VISIBLE) != 0);
 }
 

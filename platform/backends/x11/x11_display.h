@@ -1,0 +1,65 @@
+// The X display's state, shared by its backend calls, its event translation and its PNG writer.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "window/backend.h"
+
+namespace platform::display::x11 {
+
+struct Surface {
+  ::Window window = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // what was last presented, for exposures
+  RECT rect{};                        // on the screen, as the layer placed it
+  bool visible = false;
+  std::string title;
+  SurfaceId owner = 0;
+};
+
+struct Atoms {
+  Atom protocols;
+  Atom deleteWindow;
+  Atom netWmName;
+  Atom utf8;
+  Atom netWorkarea;
+};
+
+struct Connection {
+  ::Display* display = nullptr;
+  ::Window root = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  Atoms atoms{};
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  std::map<SurfaceId, Surface> surfaces;
+  std::map<::Window, SurfaceId> byWindow;
+  SurfaceId next = 1;
+  std::deque<RawEvent> pending;  // translated but not yet taken
+  ScreenInfo screen{};
+};
+
+Connection& connection();
+std::uint64_t clock();
+Surface* surfaceOf(::Window window);
+// Pushes part of a surface's kept pixels (surface coordinates) to its window.
+void putPixels(const Surface& s, RECT area);
+// Handles one X event: exposures are answered here, input is queued as raw events.
+void handle(const XEvent& event);
+// The virtual key of a key event (from the unshifted symbol of the server's layout); 0 for none.
+UINT keyOf(XKeyEvent event, bool* extended);
+bool waitEvent(RawEvent* event, int timeoutMs);
+void wake();
+bool writePng(SurfaceId surface, const RECT* crop, const char* path);
+
+}  // namespace platform::display::x11
