@@ -64,6 +64,8 @@ bool viewable(::Window window) {
     }
     XWindowAttributes a{};
     if (XGetWindowAttributes(c.display, window, &a) && a.map_state == IsViewable) {
+      // Exposures of a fresh map may still be on their way: show the kept pixels now.
+      if (Surface* s = surfaceOf(window)) putPixels(*s, {0, 0, s->width, s->height});
       XSync(c.display, False);
       return true;
     }

@@ -1,0 +1,117 @@
+// x11_probe: opens one English dialog on the display and prints what it receives, for the
+// tests that drive it from outside (its controls, commands, focus moves, found windows).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/resource.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+
+namespace {
+
+void say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// Each control's rectangle relative to the dialog's window rectangle.
+BOOL listControl(HWND control, LPARAM dialogLeftTop) {
+  auto* origin = reinterpret_cast<POINT*>(dialogLeftTop);
+  RECT r;
+  GetWindowRect(control, &r);
+  say("control " + std::to_string(GetDlgCtrlID(control)) + " " +
+      std::to_string(r.left - origin->x) + " " + std::to_string(r.top - origin->y) + " " +
+      std::to_string(r.right - origin->x) + " " + std::to_string(r.bottom - origin->y));
+  return TRUE;
+}
+
+INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    say("command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
+    if (LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+    return TRUE;
+  }
+  if (message == WM_CLOSE) {
+    say("close");
+    DestroyWindow(dialog);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HWND open(HINSTANCE bundle, int id, const char* title) {
+  DialogTemplateView view;
+  if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) return nullptr;
+  HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, probeProc, 0);
+  if (!dialog) return nullptr;
+  if (title) SetWindowTextA(dialog, title);
+  if (HWND list = GetDlgItem(dialog, 15308)) {
+    for (const char* s : {"alpha", "bravo", "charlie", "delta"})
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  }
+  SetWindowPos(dialog, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  UpdateWindow(dialog);
+  return dialog;
+}
+
+void run(HWND dialog) {
+  HWND focus = nullptr;
+  MSG msg;
+  while (IsWindow(dialog) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (!IsDialogMessageA(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (IsWindow(dialog) && GetFocus() != focus) {
+      focus = GetFocus();
+      say("focus " + std::to_string(focus ? GetDlgCtrlID(focus) : 0));
+    }
+  }
+}
+
+// Finds a window by title (this process has none of its own) and brings it to the front.
+int find(const char* title) {
+  HWND found = FindWindowA(nullptr, title);
+  if (!found) {
+    say("not found");
+    return 1;
+  }
+  say(std::string("found ") + (SetForegroundWindow(found) ? "foreground" : "refused"));
+  return 0;
+}
+
+}  // namespace
+
+// x11_probe DIALOG [--title T] [--shot PNG] | x11_probe --find TITLE
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--find") == 0) return find(argv[2]);
+  if (argc < 2) return 2;
+  const char* title = nullptr;
+  const char* shot = nullptr;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--title") == 0) title = argv[i + 1];
+    if (std::strcmp(argv[i], "--shot") == 0) shot = argv[i + 1];
+  }
+  HINSTANCE bundle = LoadLibraryA(GD_BUNDLE_US);
+  if (!bundle) return 1;
+  HWND dialog = open(bundle, std::atoi(argv[1]), title);
+  if (!dialog) return 1;
+  say(std::string("display ") + platform::displayBackendName());
+  POINT origin{0, 0};
+  RECT r;
+  GetWindowRect(dialog, &r);
+  origin = {r.left, r.top};
+  EnumChildWindows(dialog, listControl, reinterpret_cast<LPARAM>(&origin));
+  if (shot) say(platform::displayWritePng(dialog, shot) ? "shot" : "no shot");
+  say("ready");
+  run(dialog);
+  FreeLibrary(bundle);
+  return 0;
+}
