@@ -3,9 +3,11 @@
 # fonts of a directory given as the first argument) into out/sample/ and rebuilds its fonts.dir.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh build -DGD_BENCH=OFF >/dev/null
+scripts/install-deps.sh --build-only
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(( $(nproc) < 4 ? $(nproc) : 4 ))" --target glyphdesk-cli >/dev/null
 source_dir=${1:-/usr/share/fonts/X11/75dpi}
+if [ $# -eq 0 ] && [ ! -d "$source_dir" ]; then scripts/install-deps.sh; fi
 out=out/sample
 mkdir -p "$out"
 shopt -s nullglob
