@@ -4,3 +4,7 @@
 const platform::display::Backend* platform::display::x11Backend() {
   return nullptr;
 }
+
+const platform::display::ForeignWindows* platform::display::x11ForeignWindows() {
+  return nullptr;
+}

@@ -125,34 +125,6 @@ void destroySurface(SurfaceId id) {
   c.surfaces.erase(it);
 }
 
-bool validUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (!n || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += n;
-  }
-  return true;
-}
-
-// Titles are Latin-1 unless they already are UTF-8.
-std::string utf8Title(const std::string& s) {
-  if (validUtf8(s)) return s;
-  std::string out;
-  for (char ch : s) {
-    auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (b >> 6));
-      out += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return out;
-}
-
 void describeSurface(SurfaceId id, const char* title, SurfaceId owner) {
   Connection& c = connection();
   auto it = c.surfaces.find(id);
@@ -245,6 +217,34 @@ void warpPointer(int x, int y) {
 }
 
 }  // namespace
+
+static bool validUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (!n || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Titles are Latin-1 unless they already are UTF-8.
+std::string utf8Title(const std::string& s) {
+  if (validUtf8(s)) return s;
+  std::string out;
+  for (char ch : s) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
 
 Connection& connection() {
   static Connection c;

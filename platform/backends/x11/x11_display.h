@@ -60,6 +60,8 @@ void handle(const XEvent& event);
 UINT keyOf(XKeyEvent event, bool* extended);
 bool waitEvent(RawEvent* event, int timeoutMs);
 void wake();
+// A title as UTF-8: Latin-1 unless it already is UTF-8.
+std::string utf8Title(const std::string& s);
 bool writePng(SurfaceId surface, const RECT* crop, const char* path);
 
 }  // namespace platform::display::x11

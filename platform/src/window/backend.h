@@ -70,6 +70,21 @@ struct Backend {
   bool (*writePng)(SurfaceId surface, const RECT* crop, const char* path);
 };
 
+// Other programs' top-level windows on the display, by the display's own id (0 is none).
+struct ForeignWindows {
+  // The topmost one whose title (and class, when given) matches, case aside; 0 for none.
+  std::uint64_t (*find)(const char* className, const char* title);
+  // Its window rectangle on the screen, a window manager's frame included, and whether it is
+  // shown; false when it is gone.
+  bool (*rect)(std::uint64_t id, RECT* rect, bool* visible);
+  // Raises it and gives it the input (through the window manager when there is one).
+  bool (*activate)(std::uint64_t id);
+  enum class Show : std::uint8_t { hide, show, minimize };
+  bool (*show)(std::uint64_t id, Show how);
+  // Puts its window rectangle (frame included) at rect; keeps its size unless resize.
+  bool (*move)(std::uint64_t id, const RECT& rect, bool resize);
+};
+
 // The backend chosen for this process (opened at the first call).
 const Backend& backend();
 const ScreenInfo& screen();
@@ -77,5 +92,8 @@ const ScreenInfo& screen();
 const Backend& headlessBackend();
 // The X display backend; null when the build has none.
 const Backend* x11Backend();
+// Other programs' windows on the chosen display; null where it shows none (headless).
+const ForeignWindows* foreignWindows();
+const ForeignWindows* x11ForeignWindows();
 
 }  // namespace platform::display

@@ -58,6 +58,10 @@ const ScreenInfo& screen() {
   return opened().screen;
 }
 
+const ForeignWindows* foreignWindows() {
+  return &backend() == x11Backend() ? x11ForeignWindows() : nullptr;
+}
+
 }  // namespace platform::display
 
 const char* platform::displayBackendName() {

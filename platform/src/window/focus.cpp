@@ -119,7 +119,8 @@ HWND GetActiveWindow() {
 
 BOOL SetForegroundWindow(HWND window) {
   Window* w = find(window);
-  if (!w || isDesktop(w)) return FALSE;
+  if (!w) return foreignActivate(window);
+  if (isDesktop(w)) return FALSE;
   activate(window, false);
   Window* now = find(window);
   return now && state().active == topLevelOf(now)->handle ? TRUE : FALSE;

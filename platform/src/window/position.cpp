@@ -85,7 +85,8 @@ void afterPosition(HWND handle, UINT flags) {
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   Window* w = find(window);
-  if (!w || isDesktop(w)) return FALSE;
+  if (!w) return foreignPosition(window, insertAfter, x, y, cx, cy, flags);
+  if (isDesktop(w)) return FALSE;
   flags &= ~static_cast<UINT>(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
   if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE))
     flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
@@ -154,7 +155,8 @@ void setShowState(HWND handle, DWORD stateBit, UINT flags) {
 
 BOOL ShowWindow(HWND window, int command) {
   Window* w = find(window);
-  if (!w || isDesktop(w)) return FALSE;
+  if (!w) return foreignShow(window, command);
+  if (isDesktop(w)) return FALSE;
   BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   if (command == SW_HIDE) {
     if (!wasVisible) return FALSE;
@@ -198,6 +200,8 @@ BOOL ShowWindow(HWND window, int command) {
 
 BOOL IsWindowVisible(HWND window) {
   Window* w = find(window);
+  bool foreignShown = false;
+  if (!w) return foreignRect(window, nullptr, &foreignShown) && foreignShown ? TRUE : FALSE;
   return w && visibleDeep(w) ? TRUE : FALSE;
 }
 
@@ -213,7 +217,8 @@ BOOL IsZoomed(HWND window) {
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
   Window* w = find(window);
-  if (!w || !rect) return FALSE;
+  if (!rect) return FALSE;
+  if (!w) return foreignRect(window, rect, nullptr) ? TRUE : FALSE;
   *rect = windowScreenRect(w);
   return TRUE;
 }

@@ -162,6 +162,14 @@ void inputProcess(const display::RawEvent& event);
 void inputPull();  // moves the display's pending events into the input queue
 DWORD clockNow();
 
+// Other programs' top-level windows (foreign.cpp): handles FindWindow gives them, and their calls.
+const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id);  // null: not foreign
+HWND foreignFind(const char* className, const char* windowName);
+bool foreignRect(HWND window, RECT* rect, bool* visible);
+BOOL foreignActivate(HWND window);
+BOOL foreignShow(HWND window, int command);
+BOOL foreignPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
 // Z order (position.cpp).
 void zPlace(Window* w, HWND insertAfter, bool bringOwned);
 

@@ -118,7 +118,7 @@ bool rectContains(const RECT& r, POINT p) {
 using namespace platform::win;
 
 BOOL IsWindow(HWND window) {
-  return find(window) ? TRUE : FALSE;
+  return find(window) || foreignRect(window, nullptr, nullptr) ? TRUE : FALSE;
 }
 
 HWND GetDesktopWindow() {
@@ -241,7 +241,8 @@ HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const ch
     Window* w = find(*it);
     if (w && textMatches(w, className, windowName)) return *it;
   }
-  return nullptr;
+  bool topLevels = p->handle == state().desktop && !childAfter;
+  return topLevels ? foreignFind(className, windowName) : nullptr;
 }
 
 HWND FindWindowA(const char* className, const char* windowName) {

@@ -76,22 +76,49 @@ void run(HWND dialog) {
   }
 }
 
-// Finds a window by title (this process has none of its own) and brings it to the front.
-int find(const char* title) {
+std::string rectText(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+         " " + std::to_string(r.bottom);
+}
+
+// Finds a window by title (this process has none of its own) and acts on it: "front" brings it
+// to the front, "move X Y" moves it keeping its size, "minimize" and "restore" show it so.
+int find(const char* title, char** actions, int count) {
   HWND found = FindWindowA(nullptr, title);
-  if (!found) {
+  RECT r;
+  if (!found || !GetWindowRect(found, &r)) {
     say("not found");
     return 1;
   }
-  say(std::string("found ") + (SetForegroundWindow(found) ? "foreground" : "refused"));
+  say("found " + rectText(r) + (IsWindowVisible(found) ? " shown" : " hidden"));
+  for (int i = 0; i < count; ++i) {
+    std::string action = actions[i];
+    if (action == "front") {
+      say(SetForegroundWindow(found) ? "foreground" : "refused");
+    } else if (action == "move" && i + 2 < count) {
+      int x = std::atoi(actions[++i]), y = std::atoi(actions[++i]);
+      say(MoveWindow(found, x, y, r.right - r.left, r.bottom - r.top, TRUE) ? "moved" : "refused");
+    } else if (action == "minimize" || action == "restore") {
+      ShowWindow(found, action == "minimize" ? SW_MINIMIZE : SW_RESTORE);
+      say(IsWindow(found) ? "shown " + action : "gone");
+    } else {
+      say("unknown " + action);
+      return 2;
+    }
+  }
   return 0;
 }
 
 }  // namespace
 
-// x11_probe DIALOG [--title T] [--shot PNG] | x11_probe --find TITLE
+// x11_probe DIALOG [--title T] [--shot PNG] | x11_probe --find TITLE [ACTION...]
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--find") == 0) return find(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--find") == 0) {
+    char front[] = "front";
+    char* actions[] = {front};
+    return find(argv[2], actions, 1);
+  }
+  if (argc > 3 && std::strcmp(argv[1], "--find") == 0) return find(argv[2], argv + 3, argc - 3);
   if (argc < 2) return 2;
   const char* title = nullptr;
   const char* shot = nullptr;

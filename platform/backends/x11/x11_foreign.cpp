@@ -1,0 +1,207 @@
+// Other programs' top-level windows: found by title among the root's children (and one level
+// down, inside a window manager's frames), measured, raised and activated, shown and moved.
+#include <X11/Xatom.h>
+#include <strings.h>
+
+#include <algorithm>
+
+#include "x11_display.h"
+
+namespace platform::display::x11 {
+
+namespace {
+
+Atom atomNamed(const char* name) {
+  return XInternAtom(connection().display, name, False);
+}
+
+std::vector<::Window> childrenOf(::Window window) {
+  Connection& c = connection();
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::vector<::Window> out;
+  if (!XQueryTree(c.display, window, &root, &parent, &children, &count)) return out;
+  if (children) {
+    out.assign(children, children + count);
+    XFree(children);
+  }
+  return out;
+}
+
+// The root's child that holds window (the window itself without a frame); 0 when it is gone.
+::Window frameOf(::Window window) {
+  Connection& c = connection();
+  for (int depth = 0; depth < 8; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c.display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+// A text property (format 8) of window; false when it has none.
+bool textProperty(::Window window, Atom property, Atom type, std::string* text) {
+  Connection& c = connection();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.display, window, property, 0, 1024, False, type, &actual, &format,
+                         &count, &after, &data) != Success ||
+      !data)
+    return false;
+  bool ok = format == 8 && actual != None;
+  if (ok) text->assign(reinterpret_cast<char*>(data), count);
+  XFree(data);
+  return ok;
+}
+
+bool classMatches(::Window window, const char* className) {
+  XClassHint hint{};
+  if (!XGetClassHint(connection().display, window, &hint)) return false;
+  bool same = (hint.res_class && strcasecmp(hint.res_class, className) == 0) ||
+              (hint.res_name && strcasecmp(hint.res_name, className) == 0);
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return same;
+}
+
+struct Wanted {
+  const char* className;
+  const char* title;      // as the layer has it (Latin-1 or UTF-8)
+  std::string titleUtf8;  // as _NET_WM_NAME has it
+};
+
+bool matches(::Window window, const Wanted& wanted) {
+  Connection& c = connection();
+  if (c.byWindow.count(window)) return false;  // this program's own
+  if (wanted.title) {
+    std::string name;
+    bool same = false;
+    if (textProperty(window, c.atoms.netWmName, c.atoms.utf8, &name))
+      same = strcasecmp(name.c_str(), wanted.titleUtf8.c_str()) == 0;
+    else if (textProperty(window, XA_WM_NAME, AnyPropertyType, &name))
+      same = strcasecmp(name.c_str(), wanted.title) == 0;
+    if (!same) return false;
+  }
+  return !wanted.className || classMatches(window, wanted.className);
+}
+
+std::uint64_t find(const char* className, const char* title) {
+  Connection& c = connection();
+  if (!c.display || (!className && !title)) return 0;
+  Wanted wanted{className, title, title ? utf8Title(title) : std::string()};
+  std::vector<::Window> top = childrenOf(c.root);
+  for (auto it = top.rbegin(); it != top.rend(); ++it) {  // the topmost first
+    if (matches(*it, wanted)) return *it;
+    for (::Window inner : childrenOf(*it))
+      if (matches(inner, wanted)) return inner;
+  }
+  return 0;
+}
+
+// Whether a window manager runs (a client redirects the root's structure requests).
+bool managed() {
+  Connection& c = connection();
+  XWindowAttributes a{};
+  return XGetWindowAttributes(c.display, c.root, &a) &&
+         (a.all_event_masks & SubstructureRedirectMask);
+}
+
+bool rect(std::uint64_t id, RECT* out, bool* visible) {
+  Connection& c = connection();
+  ::Window frame = c.display ? frameOf(id) : 0;
+  XWindowAttributes f{}, w{};
+  if (!frame || !XGetWindowAttributes(c.display, frame, &f) ||
+      !XGetWindowAttributes(c.display, id, &w))
+    return false;
+  if (out)
+    *out = {f.x, f.y, f.x + f.width + 2 * f.border_width, f.y + f.height + 2 * f.border_width};
+  if (visible) *visible = w.map_state == IsViewable;
+  return true;
+}
+
+bool activate(std::uint64_t id) {
+  Connection& c = connection();
+  if (!rect(id, nullptr, nullptr)) return false;
+  if (managed()) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = atomNamed("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // asked for by a pager-like tool: no focus-stealing prevention
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XRaiseWindow(c.display, id);
+  } else {
+    XRaiseWindow(c.display, id);
+    bool visible = false;
+    if (rect(id, nullptr, &visible) && visible)
+      XSetInputFocus(c.display, id, RevertToParent, CurrentTime);
+  }
+  XFlush(c.display);
+  return true;
+}
+
+bool show(std::uint64_t id, ForeignWindows::Show how) {
+  Connection& c = connection();
+  if (!rect(id, nullptr, nullptr)) return false;
+  int screen = DefaultScreen(c.display);
+  switch (how) {
+    case ForeignWindows::Show::hide:
+      XWithdrawWindow(c.display, id, screen);
+      break;
+    case ForeignWindows::Show::show:
+      XMapWindow(c.display, id);
+      break;
+    case ForeignWindows::Show::minimize:
+      // Without a window manager nothing iconifies: not shown is the nearest there is.
+      if (managed())
+        XIconifyWindow(c.display, id, screen);
+      else
+        XUnmapWindow(c.display, id);
+      break;
+  }
+  XFlush(c.display);
+  return true;
+}
+
+// The client window is moved; with its default (north-west) gravity a window manager puts its
+// frame's corner where the client asks, so the frame's rectangle lands on target.
+bool move(std::uint64_t id, const RECT& target, bool resize) {
+  Connection& c = connection();
+  RECT outer{};
+  XWindowAttributes w{};
+  if (!rect(id, &outer, nullptr) || !XGetWindowAttributes(c.display, id, &w)) return false;
+  int x = static_cast<int>(target.left), y = static_cast<int>(target.top);
+  if (resize) {
+    int extraW = static_cast<int>(outer.right - outer.left) - w.width;
+    int extraH = static_cast<int>(outer.bottom - outer.top) - w.height;
+    int width = std::max(static_cast<int>(target.right - target.left) - extraW, 1);
+    int height = std::max(static_cast<int>(target.bottom - target.top) - extraH, 1);
+    XMoveResizeWindow(c.display, id, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+  } else {
+    XMoveWindow(c.display, id, x, y);
+  }
+  XFlush(c.display);
+  return true;
+}
+
+}  // namespace
+
+}  // namespace platform::display::x11
+
+namespace platform::display {
+
+const ForeignWindows* x11ForeignWindows() {
+  using namespace x11;
+  static const ForeignWindows f{find, rect, activate, show, move};
+  return &f;
+}
+
+}  // namespace platform::display
