@@ -1,11 +1,8 @@
 // PNG screenshots of the headless display: one surface (or part of it) or the composed screen.
-#include <png.h>
-
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "headless_display.h"
+#include "window/png_file.h"
 
 namespace platform::display::headless {
 
@@ -17,10 +14,6 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
-};
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 void blit(Image& out, const Surface& s, int atX, int atY, RECT from) {
@@ -64,39 +57,6 @@ bool surfaceImage(const Display& d, SurfaceId id, const RECT* crop, Image* img) 
   return true;
 }
 
-bool writeImage(const Image& img, const char* path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  std::vector<png_byte> row(static_cast<std::size_t>(img.width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      std::uint32_t p = img.pixels[static_cast<std::size_t>(y) * img.width + x];
-      row[x * 3] = static_cast<png_byte>(p >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fflush(file.get()) == 0;
-}
-
 }  // namespace
 
 bool writePng(SurfaceId surface, const RECT* crop, const char* path) {
@@ -109,7 +69,7 @@ bool writePng(SurfaceId surface, const RECT* crop, const char* path) {
     else if (!surfaceImage(d, surface, crop, &img))
       return false;
   }
-  return writeImage(img, path);
+  return writePngFile(path, img.width, img.height, img.pixels.data());
 }
 
 }  // namespace platform::display::headless
