@@ -20,12 +20,14 @@ bool injectedFailure() {
 
 }  // namespace
 
-// The pool keeps this much freed memory for reuse instead of returning it to the system.
+// The pool floor: freed memory below it is never returned to the system.
 constexpr int poolFloor = 0x100000;
 
 void memInit() {
-  mallopt(M_TRIM_THRESHOLD, poolFloor);
-  // The bitmap blocks of one font (a few MB) are reused from the pool by the next font.
+  // The blocks of one font (a few MB for the largest) are reused by the next one: the heap is
+  // neither trimmed between fonts nor are those blocks mapped apart, so pages already touched
+  // serve again instead of faulting in fresh zeroed ones.
+  mallopt(M_TRIM_THRESHOLD, 64 * poolFloor);
   mallopt(M_MMAP_THRESHOLD, 16 * poolFloor);
 }
 
