@@ -28,13 +28,16 @@ endloop
 PE
 ff="fontforge -quiet -lang=ff -script $work/convert.pe $work/bdf/*.bdf"
 ours="$cli compile -q -o $work/ours $work/bdf/*.bdf"
-hyperfine --warmup 1 --runs 5 --export-json "$work/compile.json" "sh -c '$ours >/dev/null'" \
-  "sh -c '$ff >/dev/null 2>&1'" >/dev/null
+# Each run writes into empty output directories, as a fresh build of a font directory does (over
+# old files the two tools do different work: we replace each file whole, FontForge truncates it).
+fresh="rm -rf $work/ours $work/ff && mkdir $work/ours $work/ff"
+hyperfine --warmup 1 --runs 5 --prepare "$fresh" --export-json "$work/compile.json" \
+  "sh -c '$ours >/dev/null'" "sh -c '$ff >/dev/null 2>&1'" >/dev/null
 python3 - "$work/compile.json" <<'PY'
 import json, sys
 ours, ff = [r["median"] for r in json.load(open(sys.argv[1]))["results"]]
 print(f"compile: glyphdesk-cli {ours*1000:.0f} ms, FontForge {ff*1000:.0f} ms -> FontForge/ours {ff/ours:.1f}x")
 PY
-echo "FON files: ours $(ls "$work/ours" | wc -l), FontForge $(ls "$work/ff" | wc -l)"
 echo "peak KB: ours $(/usr/bin/time -f %M sh -c "exec $ours" 2>&1 >/dev/null | tail -1)," \
      "FontForge $(/usr/bin/time -f %M sh -c "exec $ff" 2>&1 >/dev/null | tail -1)"
+echo "FON files: ours $(ls "$work/ours" | wc -l), FontForge $(ls "$work/ff" | wc -l)"
