@@ -41,3 +41,18 @@ PY
 echo "peak KB: ours $(/usr/bin/time -f %M sh -c "exec $ours" 2>&1 >/dev/null | tail -1)," \
      "FontForge $(/usr/bin/time -f %M sh -c "exec $ff" 2>&1 >/dev/null | tail -1)"
 echo "FON files: ours $(ls "$work/ours" | wc -l), FontForge $(ls "$work/ff" | wc -l)"
+# The floor that the file system sets: writing files of the same sizes into an empty directory,
+# with nothing read or converted (plain open, write, close; no temporary name or rename).
+python3 - "$work/ours" "$work/floor" <<'PY'
+import os, sys, time
+sizes = [os.path.getsize(os.path.join(sys.argv[1], n)) for n in sorted(os.listdir(sys.argv[1]))]
+os.mkdir(sys.argv[2])
+data = bytes(max(sizes))
+start = time.perf_counter()
+for i, size in enumerate(sizes):
+    fd = os.open(os.path.join(sys.argv[2], f"{i}.fon"), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+    os.write(fd, data[:size])
+    os.close(fd)
+print(f"file-system floor: {len(sizes)} files of {sum(sizes)} bytes written in "
+      f"{(time.perf_counter() - start) * 1000:.0f} ms")
+PY
