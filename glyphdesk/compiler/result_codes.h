@@ -52,4 +52,8 @@ struct ReaderDiagnostics {
   int line = 0;
 };
 
-ReaderDiagnostics& readerDiagnostics();
+// Inline: the BDF reader counts every line it reads.
+inline ReaderDiagnostics& readerDiagnostics() {
+  static ReaderDiagnostics diagnostics;
+  return diagnostics;
+}
