@@ -158,7 +158,8 @@ namespace platform {
 const char* displayBackendName();
 
 // Input fed to the headless display, delivered when the program next looks at its queue, with
-// the display clock's time. False when the display in use is not the headless one.
+// the display clock's time. False when the display in use is not the headless one; keys (which
+// go to this program only, whatever has the display's input) are taken by the X display too.
 bool displayKey(UINT virtualKey, bool down);
 bool displayType(UINT virtualKey);    // press and release
 bool displayMouseMove(int x, int y);  // screen coordinates

@@ -18,6 +18,7 @@ struct InputMessage {
   UINT stateKey;  // the key or button whose transition the message carries; 0 for a move
   bool down;
   int hit;
+  UINT character = 0;  // what the display's layout gave a key press
 };
 
 struct Click {
@@ -45,7 +46,7 @@ void setCursor(POINT p) {
                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32));
 }
 
-void push(const MSG& msg, UINT stateKey, bool down, int hit) {
+void push(const MSG& msg, UINT stateKey, bool down, int hit, UINT character = 0) {
   Input& in = input();
   if (msg.message == WM_MOUSEMOVE && !in.queue.empty()) {
     InputMessage& back = in.queue.back();
@@ -55,12 +56,13 @@ void push(const MSG& msg, UINT stateKey, bool down, int hit) {
       return;
     }
   }
-  in.queue.push_back({msg, ++in.serial, stateKey, down, hit});
+  in.queue.push_back({msg, ++in.serial, stateKey, down, hit, character});
 }
 
 void keyEvent(const display::RawEvent& e, bool down) {
+  keyStateFollow(e.modifiers);
   UINT vk = keyMessageKey(e.virtualKey);
-  bool wasDown = keyDownNow(e.virtualKey);
+  bool wasDown = keyDownNow(e.virtualKey) || (down && e.repeat);
   bool altBefore = keyDownNow(VK_MENU);
   keyStateRaw(e.virtualKey, down);
   bool alt = down ? keyDownNow(VK_MENU) : altBefore;
@@ -74,7 +76,7 @@ void keyEvent(const display::RawEvent& e, bool down) {
                (alt ? 1u << 29 : 0u) | ((wasDown || !down) ? 1u << 30 : 0u) |
                (down ? 0u : 1u << 31);
   push({target, message, vk, static_cast<LPARAM>(bits), e.time, cursorPos()}, e.virtualKey, down,
-       0);
+       0, e.character);
 }
 
 UINT buttonKey(int button) {
@@ -145,6 +147,7 @@ void mouseEvent(const display::RawEvent& e) {
   setCursor(pt);
   bool move = e.kind == display::RawEvent::Kind::pointerMove;
   bool down = e.kind == display::RawEvent::Kind::buttonDown;
+  keyStateFollow(e.modifiers);
   UINT vk = buttonKey(e.button);
   if (!move) keyStateRaw(vk, down);
   int hit;
@@ -264,7 +267,10 @@ bool inputTake(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
       continue;
     }
     *out = m.msg;
-    if (remove) eraseSerial(m.serial, true);
+    if (remove) {
+      keyCharacterTaken(m.msg, m.character);
+      eraseSerial(m.serial, true);
+    }
     return true;
   }
   return false;
