@@ -167,9 +167,9 @@ namespace platform::display {
 const Backend& headlessBackend() {
   using namespace headless;
   static const Backend b{
-      "headless",   open,    close,   createSurface, destroySurface, describeSurface,
-      placeSurface, restack, present, waitEvent,     wake,           now,
-      warpPointer,  writePng, injectEvent,   setIcons};
+      "headless",   open,     close,       createSurface, destroySurface, describeSurface,
+      placeSurface, restack,  present,     waitEvent,     wake,           now,
+      warpPointer,  writePng, injectEvent, setIcons};
   return b;
 }
 

@@ -296,9 +296,9 @@ namespace platform::display {
 const Backend* x11Backend() {
   using namespace x11;
   static const Backend b{
-      "x11",        open,    close,   createSurface, destroySurface, describeSurface,
-      placeSurface, restack, present, waitEvent,     wake,           now,
-      warpPointer,  writePng, inject,        setIcons};
+      "x11",        open,     close,   createSurface, destroySurface, describeSurface,
+      placeSurface, restack,  present, waitEvent,     wake,           now,
+      warpPointer,  writePng, inject,  setIcons};
   return &b;
 }
 

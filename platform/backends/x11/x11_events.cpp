@@ -57,8 +57,8 @@ bool repeatRelease(const XKeyEvent& k) {
   if (c.detectableRepeat || XEventsQueued(c.display, QueuedAfterReading) == 0) return false;
   XEvent next;
   XPeekEvent(c.display, &next);
-  return next.type == KeyPress && next.xkey.window == k.window &&
-         next.xkey.keycode == k.keycode && next.xkey.time == k.time;
+  return next.type == KeyPress && next.xkey.window == k.window && next.xkey.keycode == k.keycode &&
+         next.xkey.time == k.time;
 }
 
 void keyEvent(const XKeyEvent& k, bool down) {
@@ -124,6 +124,9 @@ void handle(const XEvent& event) {
     case KeyPress:
     case KeyRelease:
       keyEvent(event.xkey, event.type == KeyPress);
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
       break;
     case FocusOut:
       std::fill(std::begin(c.held), std::end(c.held), false);  // releases go elsewhere now

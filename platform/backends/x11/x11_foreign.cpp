@@ -68,8 +68,8 @@ std::vector<long> longsProperty(::Window window, Atom property, Atom type, long 
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format,
-                         &count, &after, &data) != Success ||
+  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format, &count,
+                         &after, &data) != Success ||
       !data)
     return out;
   if (format == 32 && actual == type) {
@@ -150,9 +150,9 @@ bool hasStrut(::Window window) {
 bool workAreaReduced() {
   Connection& c = connection();
   std::vector<long> area = longsProperty(c.root, c.atoms.netWorkarea, XA_CARDINAL, 4);
-  return area.size() == 4 &&
-         (area[0] > 0 || area[1] > 0 || area[2] < DisplayWidth(c.display, DefaultScreen(c.display)) ||
-          area[3] < DisplayHeight(c.display, DefaultScreen(c.display)));
+  return area.size() == 4 && (area[0] > 0 || area[1] > 0 ||
+                              area[2] < DisplayWidth(c.display, DefaultScreen(c.display)) ||
+                              area[3] < DisplayHeight(c.display, DefaultScreen(c.display)));
 }
 
 bool standsForTaskBar(::Window window, bool reduced) {

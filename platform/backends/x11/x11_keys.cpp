@@ -76,8 +76,8 @@ struct KeyPlace {
 };
 
 constexpr KeyPlace kPlaces[] = {
-    {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS}, {34, VK_OEM_4},     {35, VK_OEM_6},
-    {47, VK_OEM_1},     {48, VK_OEM_7},    {49, VK_OEM_3},     {51, VK_OEM_5},
+    {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS},   {34, VK_OEM_4}, {35, VK_OEM_6},
+    {47, VK_OEM_1},     {48, VK_OEM_7},      {49, VK_OEM_3}, {51, VK_OEM_5},
     {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD}, {61, VK_OEM_2},
 };
 

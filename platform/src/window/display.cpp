@@ -48,9 +48,10 @@ Display& opened() {
     const char* x = made.backend == &headlessBackend() ? nullptr : std::getenv("DISPLAY");
     std::fprintf(stderr, "the %s display%s%s cannot be opened\n", made.backend->name,
                  x && *x ? " " : "", x && *x ? x : "");
-    if (forced) fail(x && *x ? "QZ_DISPLAY=x11: no X display to show the windows on"
-                             : "QZ_DISPLAY=x11: DISPLAY is not set; no X display to show the "
-                               "windows on");
+    if (forced)
+      fail(x && *x ? "QZ_DISPLAY=x11: no X display to show the windows on"
+                   : "QZ_DISPLAY=x11: DISPLAY is not set; no X display to show the "
+                     "windows on");
     if (made.backend == &headlessBackend()) std::abort();
     std::fprintf(stderr, "using the headless display\n");
     made.backend = &headlessBackend();

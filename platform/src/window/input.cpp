@@ -75,8 +75,8 @@ void keyEvent(const display::RawEvent& e, bool down) {
   DWORD bits = 1u | ((e.scanCode & 0xFFu) << 16) | (e.extended ? 1u << 24 : 0u) |
                (alt ? 1u << 29 : 0u) | ((wasDown || !down) ? 1u << 30 : 0u) |
                (down ? 0u : 1u << 31);
-  push({target, message, vk, static_cast<LPARAM>(bits), e.time, cursorPos()}, e.virtualKey, down,
-       0, e.character);
+  push({target, message, vk, static_cast<LPARAM>(bits), e.time, cursorPos()}, e.virtualKey, down, 0,
+       e.character);
 }
 
 UINT buttonKey(int button) {

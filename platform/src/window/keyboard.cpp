@@ -13,7 +13,7 @@ namespace {
 struct KeyStates {
   std::array<BYTE, 256> async{};  // 0x80 down, 0x01 toggled
   std::array<BYTE, 256> sync{};
-  MSG taken{};          // the key-down message last taken that came with a character
+  MSG taken{};  // the key-down message last taken that came with a character
   UINT takenChar = 0;
 };
 
