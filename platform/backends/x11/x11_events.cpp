@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/input.h"
 #include "x11_display.h"
 
 namespace platform::display::x11 {
@@ -69,6 +70,8 @@ void keyEvent(const XKeyEvent& k, bool down) {
   held = down;
   bool extended = false;
   UINT vk = keyOf(k, &extended);
+  UINT character = characterOf(k);
+  if (!vk && character) vk = VK_PACKET;  // a symbol the keyboard has no key for
   if (!vk || !surfaceOf(k.window)) return;
   RawEvent e;
   e.kind = down ? RawEvent::Kind::keyDown : RawEvent::Kind::keyUp;
@@ -76,7 +79,7 @@ void keyEvent(const XKeyEvent& k, bool down) {
   e.scanCode = (k.keycode - 8) & 0xFF;
   e.extended = extended;
   e.time = static_cast<DWORD>(clock());
-  e.character = down ? characterOf(k) : 0;
+  e.character = down ? character : 0;
   e.repeat = repeat;
   e.modifiers = modifiersOf(k.state);
   c.pending.push_back(e);

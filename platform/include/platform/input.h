@@ -77,6 +77,7 @@ enum : UINT {
   VK_OEM_5 = 0xDC,       // \ |
   VK_OEM_6 = 0xDD,       // ] }
   VK_OEM_7 = 0xDE,       // ' "
+  VK_PACKET = 0xE7,      // a key known only by the character it types
 };
 
 // The key as of the message last retrieved: the high bit (the value is negative) while down,

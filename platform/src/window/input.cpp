@@ -18,7 +18,8 @@ struct InputMessage {
   UINT stateKey;  // the key or button whose transition the message carries; 0 for a move
   bool down;
   int hit;
-  UINT character = 0;  // what the display's layout gave a key press
+  UINT character = 0;   // what the display's layout gave a key press
+  bool layout = false;  // the display's layout was asked (character 0: it gives none)
 };
 
 struct Click {
@@ -46,7 +47,8 @@ void setCursor(POINT p) {
                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32));
 }
 
-void push(const MSG& msg, UINT stateKey, bool down, int hit, UINT character = 0) {
+void push(const MSG& msg, UINT stateKey, bool down, int hit, UINT character = 0,
+          bool layout = false) {
   Input& in = input();
   if (msg.message == WM_MOUSEMOVE && !in.queue.empty()) {
     InputMessage& back = in.queue.back();
@@ -56,7 +58,7 @@ void push(const MSG& msg, UINT stateKey, bool down, int hit, UINT character = 0)
       return;
     }
   }
-  in.queue.push_back({msg, ++in.serial, stateKey, down, hit, character});
+  in.queue.push_back({msg, ++in.serial, stateKey, down, hit, character, layout});
 }
 
 void keyEvent(const display::RawEvent& e, bool down) {
@@ -268,7 +270,7 @@ bool inputTake(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     }
     *out = m.msg;
     if (remove) {
-      keyCharacterTaken(m.msg, m.character);
+      keyCharacterTaken(m.msg, m.character, m.layout);
       eraseSerial(m.serial, true);
     }
     return true;

@@ -13,8 +13,9 @@ namespace {
 struct KeyStates {
   std::array<BYTE, 256> async{};  // 0x80 down, 0x01 toggled
   std::array<BYTE, 256> sync{};
-  MSG taken{};  // the key-down message last taken that came with a character
+  MSG taken{};  // the key-down message last taken
   UINT takenChar = 0;
+  bool takenLayout = false;  // it came with the layout (takenChar 0: the layout gives none)
 };
 
 KeyStates& keys() {
@@ -117,10 +118,11 @@ void keyStateFollow(std::uint8_t modifiers) {
     (*table)[VK_CAPITAL] = static_cast<BYTE>(((*table)[VK_CAPITAL] & ~0x01) | on);
 }
 
-void keyCharacterTaken(const MSG& msg, UINT character) {
+void keyCharacterTaken(const MSG& msg, UINT character, bool layout) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
   keys().taken = msg;
   keys().takenChar = character;
+  keys().takenLayout = layout;
 }
 
 void keyStateRaw(UINT vk, bool down) {
@@ -181,8 +183,11 @@ BOOL TranslateMessage(const MSG* msg) {
   const MSG& t = keys().taken;
   bool same = t.hwnd == msg->hwnd && t.message == m && t.wParam == msg->wParam &&
               t.lParam == msg->lParam && t.time == msg->time;
-  int ch = same && keys().takenChar ? static_cast<int>(keys().takenChar)
-                                    : keyCharacter(static_cast<UINT>(msg->wParam));
+  int ch = keyCharacter(static_cast<UINT>(msg->wParam));
+  if (same && keys().takenChar)
+    ch = static_cast<int>(keys().takenChar);
+  else if (same && keys().takenLayout && ch > ' ' && ch != 0x7F)
+    ch = 0;  // the layout makes no character of the key
   if (ch) {
     queuePostFront({msg->hwnd, m == WM_KEYDOWN ? UINT{WM_CHAR} : UINT{WM_SYSCHAR},
                     static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});

@@ -16,8 +16,9 @@ int keyCharacter(UINT vk);    // 0 for none
 // Makes Shift, Ctrl, Alt and Caps Lock agree with the display's modifiers (RawEvent::Modifier
 // bits), which change while another program has the input.
 void keyStateFollow(std::uint8_t modifiers);
-// The character the display's layout gave the key press of msg, as the program takes it (0:
-// none); TranslateMessage posts it instead of the key's own.
-void keyCharacterTaken(const MSG& msg, UINT character);
+// The character the display's layout gave the key press of msg, as the program takes it;
+// TranslateMessage posts it instead of the key's own. With layout and character 0 the layout
+// gives none (a dead key, a symbol beyond Latin-1): only control characters are posted then.
+void keyCharacterTaken(const MSG& msg, UINT character, bool layout);
 
 }  // namespace platform::win

@@ -62,6 +62,8 @@ struct Typing {
 TEST_P(X11Input, TypedCharactersFollowTheServersLayout) {
   const Typing cases[] = {
       {"us", "A?b", {"char 65 shift", "char 63 shift", "char 98"}},
+      // No key of the layout has the section sign: it comes as the character alone.
+      {"us", "\xC2\xA7", {"char 167"}},
       // '?' is Shift on the key the US layout has for '-'; 'ä' stands where it has '\''.
       {"de", "Z?\xC3\xA4", {"char 90 shift", "char 63 shift", "char 228"}},
   };
