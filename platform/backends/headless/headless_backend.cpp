@@ -138,6 +138,13 @@ void warpPointer(int x, int y) {
   d.pointer = {x, y};
 }
 
+bool injectEvent(const RawEvent& event) {
+  return inject(event);
+}
+
+// Nothing here shows icons.
+void setIcons(SurfaceId, const IconImage*, std::size_t) {}
+
 }  // namespace
 
 Display& display() {
@@ -160,9 +167,9 @@ namespace platform::display {
 const Backend& headlessBackend() {
   using namespace headless;
   static const Backend b{
-      "headless",   open,    close,   createSurface, destroySurface, describeSurface,
-      placeSurface, restack, present, waitEvent,     wake,           now,
-      warpPointer,  writePng};
+      "headless",   open,     close,       createSurface, destroySurface, describeSurface,
+      placeSurface, restack,  present,     waitEvent,     wake,           now,
+      warpPointer,  writePng, injectEvent, setIcons};
   return b;
 }
 

@@ -51,7 +51,7 @@ bool displayKey(UINT virtualKey, bool down) {
   RawEvent e;
   e.kind = down ? RawEvent::Kind::keyDown : RawEvent::Kind::keyUp;
   e.virtualKey = virtualKey & 0xFF;
-  return inject(e);
+  return display::backend().inject(e);
 }
 
 bool displayType(UINT virtualKey) {

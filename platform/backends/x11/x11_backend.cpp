@@ -1,5 +1,6 @@
 // The X display: one X window per surface, presented pixels pushed with XPutImage, titles,
 // owners, placement and stacking, the screen and its work area, the clock.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,11 +71,15 @@ bool open(ScreenInfo* screen) {
   }
   XSetErrorHandler(ignoreErrors);
   c.gc = DefaultGC(c.display, s);
+  // Held keys repeat as presses alone; without it the release of each repeat is dropped.
+  Bool detectable = False;
+  c.detectableRepeat = XkbSetDetectableAutoRepeat(c.display, True, &detectable) && detectable;
   c.atoms = {XInternAtom(c.display, "WM_PROTOCOLS", False),
              XInternAtom(c.display, "WM_DELETE_WINDOW", False),
              XInternAtom(c.display, "_NET_WM_NAME", False),
              XInternAtom(c.display, "UTF8_STRING", False),
-             XInternAtom(c.display, "_NET_WORKAREA", False)};
+             XInternAtom(c.display, "_NET_WORKAREA", False),
+             XInternAtom(c.display, "_NET_WM_ICON", False)};
   c.screen.width = DisplayWidth(c.display, s);
   c.screen.height = DisplayHeight(c.display, s);
   c.screen.workArea = workAreaOf(c);
@@ -291,9 +296,9 @@ namespace platform::display {
 const Backend* x11Backend() {
   using namespace x11;
   static const Backend b{
-      "x11",        open,    close,   createSurface, destroySurface, describeSurface,
-      placeSurface, restack, present, waitEvent,     wake,           now,
-      warpPointer,  writePng};
+      "x11",        open,     close,   createSurface, destroySurface, describeSurface,
+      placeSurface, restack,  present, waitEvent,     wake,           now,
+      warpPointer,  writePng, inject,  setIcons};
   return &b;
 }
 

@@ -23,6 +23,7 @@ struct Surface {
   bool visible = false;
   std::string title;
   SurfaceId owner = 0;
+  std::vector<unsigned long> icon;  // the _NET_WM_ICON last set
 };
 
 struct Atoms {
@@ -31,6 +32,7 @@ struct Atoms {
   Atom netWmName;
   Atom utf8;
   Atom netWorkarea;
+  Atom netWmIcon;
 };
 
 struct Connection {
@@ -47,6 +49,8 @@ struct Connection {
   SurfaceId next = 1;
   std::deque<RawEvent> pending;  // translated but not yet taken
   ScreenInfo screen{};
+  bool detectableRepeat = false;  // the server sends no release between repeats
+  bool held[256] = {};            // keys down, by key code
 };
 
 Connection& connection();
@@ -58,6 +62,14 @@ void putPixels(const Surface& s, RECT area);
 void handle(const XEvent& event);
 // The virtual key of a key event (from the unshifted symbol of the server's layout); 0 for none.
 UINT keyOf(XKeyEvent event, bool* extended);
+// The Latin-1 character the layout gives the key press with its modifiers; 0 for none or a
+// control character.
+UINT characterOf(XKeyEvent event);
+// RawEvent modifiers of an X event's state.
+std::uint8_t modifiersOf(unsigned state);
+// Queues a key as if the server had sent it; false for other input.
+bool inject(const RawEvent& event);
+void setIcons(SurfaceId surface, const IconImage* images, std::size_t count);
 bool waitEvent(RawEvent* event, int timeoutMs);
 void wake();
 // A title as UTF-8: Latin-1 unless it already is UTF-8.

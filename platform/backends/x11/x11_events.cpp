@@ -1,10 +1,14 @@
 // X events: waiting on the connection and the wake pipe, exposures answered from the kept
-// pixels, input turned into raw events in the layer's screen coordinates.
+// pixels, input turned into raw events in the layer's screen coordinates, repeats of held keys
+// folded, keys this program feeds itself.
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
+#include "platform/input.h"
 #include "x11_display.h"
 
 namespace platform::display::x11 {
@@ -43,12 +47,31 @@ void buttonEvent(const XButtonEvent& b, bool down) {
   RawEvent e =
       pointerEvent(down ? RawEvent::Kind::buttonDown : RawEvent::Kind::buttonUp, *s, b.x, b.y);
   e.button = button;
+  e.modifiers = modifiersOf(b.state);
   c.pending.push_back(e);
 }
 
+// A release the server sends only to repeat the key: the press of the same key at the same
+// time follows at once (servers without detectable auto-repeat).
+bool repeatRelease(const XKeyEvent& k) {
+  Connection& c = connection();
+  if (c.detectableRepeat || XEventsQueued(c.display, QueuedAfterReading) == 0) return false;
+  XEvent next;
+  XPeekEvent(c.display, &next);
+  return next.type == KeyPress && next.xkey.window == k.window && next.xkey.keycode == k.keycode &&
+         next.xkey.time == k.time;
+}
+
 void keyEvent(const XKeyEvent& k, bool down) {
+  Connection& c = connection();
+  bool& held = c.held[k.keycode & 0xFF];
+  if (!down && repeatRelease(k)) return;
+  bool repeat = down && held;
+  held = down;
   bool extended = false;
   UINT vk = keyOf(k, &extended);
+  UINT character = characterOf(k);
+  if (!vk && character) vk = VK_PACKET;  // a symbol the keyboard has no key for
   if (!vk || !surfaceOf(k.window)) return;
   RawEvent e;
   e.kind = down ? RawEvent::Kind::keyDown : RawEvent::Kind::keyUp;
@@ -56,7 +79,10 @@ void keyEvent(const XKeyEvent& k, bool down) {
   e.scanCode = (k.keycode - 8) & 0xFF;
   e.extended = extended;
   e.time = static_cast<DWORD>(clock());
-  connection().pending.push_back(e);
+  e.character = down ? character : 0;
+  e.repeat = repeat;
+  e.modifiers = modifiersOf(k.state);
+  c.pending.push_back(e);
 }
 
 void drainWake() {
@@ -102,6 +128,12 @@ void handle(const XEvent& event) {
     case KeyRelease:
       keyEvent(event.xkey, event.type == KeyPress);
       break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+      break;
+    case FocusOut:
+      std::fill(std::begin(c.held), std::end(c.held), false);  // releases go elsewhere now
+      break;
     case ButtonPress:
     case ButtonRelease:
       buttonEvent(event.xbutton, event.type == ButtonPress);
@@ -141,6 +173,14 @@ bool waitEvent(RawEvent* event, int timeoutMs) {
       if (!pump()) return false;
     }
   }
+}
+
+bool inject(const RawEvent& event) {
+  if (event.kind != RawEvent::Kind::keyDown && event.kind != RawEvent::Kind::keyUp) return false;
+  RawEvent e = event;
+  e.time = static_cast<DWORD>(clock());
+  connection().pending.push_back(e);
+  return true;
 }
 
 void wake() {

@@ -1,5 +1,6 @@
 // Other programs' top-level windows: found by title among the root's children (and one level
-// down, inside a window manager's frames), measured, raised and activated, shown and moved.
+// down, inside a window manager's frames), measured, raised and activated, shown and moved; the
+// dock or panel window that stands for the task bar.
 #include <X11/Xatom.h>
 #include <strings.h>
 
@@ -59,6 +60,26 @@ bool textProperty(::Window window, Atom property, Atom type, std::string* text) 
   return ok;
 }
 
+// A property of 32-bit items (atoms, cardinals), at most max of them; empty when it has none.
+std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max) {
+  Connection& c = connection();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format, &count,
+                         &after, &data) != Success ||
+      !data)
+    return out;
+  if (format == 32 && actual == type) {
+    auto* v = reinterpret_cast<long*>(data);
+    out.assign(v, v + count);
+  }
+  XFree(data);
+  return out;
+}
+
 bool classMatches(::Window window, const char* className) {
   XClassHint hint{};
   if (!XGetClassHint(connection().display, window, &hint)) return false;
@@ -99,6 +120,57 @@ std::uint64_t find(const char* className, const char* title) {
     if (matches(*it, wanted)) return *it;
     for (::Window inner : childrenOf(*it))
       if (matches(inner, wanted)) return inner;
+  }
+  return 0;
+}
+
+bool viewable(::Window window) {
+  XWindowAttributes a{};
+  return XGetWindowAttributes(connection().display, window, &a) && a.map_state == IsViewable;
+}
+
+bool isDock(::Window window) {
+  Atom dock = atomNamed("_NET_WM_WINDOW_TYPE_DOCK");
+  for (long type : longsProperty(window, atomNamed("_NET_WM_WINDOW_TYPE"), XA_ATOM, 16))
+    if (static_cast<Atom>(type) == dock) return true;
+  return false;
+}
+
+// Whether the window reserves an edge of the screen (a panel's strut).
+bool hasStrut(::Window window) {
+  for (const char* name : {"_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
+    std::vector<long> strut = longsProperty(window, atomNamed(name), XA_CARDINAL, 4);
+    for (long edge : strut)
+      if (edge > 0) return true;
+  }
+  return false;
+}
+
+// Whether the window manager's work area leaves part of the screen out.
+bool workAreaReduced() {
+  Connection& c = connection();
+  std::vector<long> area = longsProperty(c.root, c.atoms.netWorkarea, XA_CARDINAL, 4);
+  return area.size() == 4 && (area[0] > 0 || area[1] > 0 ||
+                              area[2] < DisplayWidth(c.display, DefaultScreen(c.display)) ||
+                              area[3] < DisplayHeight(c.display, DefaultScreen(c.display)));
+}
+
+bool standsForTaskBar(::Window window, bool reduced) {
+  if (connection().byWindow.count(window) || !viewable(window)) return false;
+  return isDock(window) || (reduced && hasStrut(window));
+}
+
+// A shown dock window, or a panel whose strut the window manager keeps out of the work area;
+// top-level or one level inside a window manager's frame.
+std::uint64_t taskBar() {
+  Connection& c = connection();
+  if (!c.display) return 0;
+  bool reduced = workAreaReduced();
+  std::vector<::Window> top = childrenOf(c.root);
+  for (auto it = top.rbegin(); it != top.rend(); ++it) {
+    if (standsForTaskBar(*it, reduced)) return *it;
+    for (::Window inner : childrenOf(*it))
+      if (standsForTaskBar(inner, reduced)) return inner;
   }
   return 0;
 }
@@ -200,7 +272,7 @@ namespace platform::display {
 
 const ForeignWindows* x11ForeignWindows() {
   using namespace x11;
-  static const ForeignWindows f{find, rect, activate, show, move};
+  static const ForeignWindows f{find, rect, activate, show, move, taskBar};
   return &f;
 }
 

@@ -1,4 +1,5 @@
-// Key symbols of the X server's layout turned into virtual keys.
+// Key symbols of the X server's layout turned into virtual keys, the characters the layout gives
+// key presses, and the modifiers an event's state holds.
 #include <X11/keysym.h>
 
 #include "platform/input.h"
@@ -67,6 +68,19 @@ constexpr KeyName kKeys[] = {
     {XK_apostrophe, VK_OEM_7, false},
 };
 
+// Keys whose symbol in the layout has no virtual key (letters of other alphabets, punctuation
+// placed elsewhere) take the one of their place on the standard keyboard (evdev key codes).
+struct KeyPlace {
+  unsigned keycode;
+  UINT vk;
+};
+
+constexpr KeyPlace kPlaces[] = {
+    {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS},   {34, VK_OEM_4}, {35, VK_OEM_6},
+    {47, VK_OEM_1},     {48, VK_OEM_7},      {49, VK_OEM_3}, {51, VK_OEM_5},
+    {59, VK_OEM_COMMA}, {60, VK_OEM_PERIOD}, {61, VK_OEM_2},
+};
+
 UINT rangeKey(KeySym s) {
   if (s >= XK_a && s <= XK_z) return static_cast<UINT>('A' + (s - XK_a));
   if (s >= XK_A && s <= XK_Z) return static_cast<UINT>('A' + (s - XK_A));
@@ -92,7 +106,30 @@ UINT keyOf(XKeyEvent event, bool* extended) {
       return k.vk;
     }
   }
+  if (symbol == NoSymbol) return 0;
+  for (const KeyPlace& p : kPlaces) {
+    if (p.keycode == event.keycode) return p.vk;
+  }
   return 0;
+}
+
+UINT characterOf(XKeyEvent event) {
+  char text[8];
+  KeySym symbol = NoSymbol;
+  int n = XLookupString(&event, text, sizeof text, &symbol, nullptr);
+  if (n != 1) return 0;
+  auto ch = static_cast<unsigned char>(text[0]);
+  // Control characters (Return, Tab, Ctrl combinations) keep the layer's own rules.
+  return ch < 0x20 || ch == 0x7F ? 0 : ch;
+}
+
+std::uint8_t modifiersOf(unsigned state) {
+  std::uint8_t m = RawEvent::known;
+  if (state & ShiftMask) m |= RawEvent::shift;
+  if (state & ControlMask) m |= RawEvent::control;
+  if (state & Mod1Mask) m |= RawEvent::alt;
+  if (state & LockMask) m |= RawEvent::capsLock;
+  return m;
 }
 
 }  // namespace platform::display::x11

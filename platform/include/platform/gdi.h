@@ -290,6 +290,9 @@ HICON gdiLoadSystemIcon(int id);
 BOOL DestroyIcon(HICON icon);
 // Sizes of the icon; false for an unknown handle.
 bool gdiIconSizeOf(HICON icon, int* width, int* height);
+// The icon's pixels as ARGB (alpha 0 where the mask lets the screen through), rows top first,
+// into count pixels; false for an unknown handle or too small a buffer.
+bool gdiIconArgb(HICON icon, uint32_t* argb, size_t count);
 // Draws the icon at its own size: the screen is ANDed with the mask, then XORed with the picture.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 inline constexpr UINT DI_MASK = 1;

@@ -77,6 +77,7 @@ enum : UINT {
   VK_OEM_5 = 0xDC,       // \ |
   VK_OEM_6 = 0xDD,       // ] }
   VK_OEM_7 = 0xDE,       // ' "
+  VK_PACKET = 0xE7,      // a key known only by the character it types
 };
 
 // The key as of the message last retrieved: the high bit (the value is negative) while down,
@@ -158,7 +159,8 @@ namespace platform {
 const char* displayBackendName();
 
 // Input fed to the headless display, delivered when the program next looks at its queue, with
-// the display clock's time. False when the display in use is not the headless one.
+// the display clock's time. False when the display in use is not the headless one; keys (which
+// go to this program only, whatever has the display's input) are taken by the X display too.
 bool displayKey(UINT virtualKey, bool down);
 bool displayType(UINT virtualKey);    // press and release
 bool displayMouseMove(int x, int y);  // screen coordinates

@@ -150,6 +150,16 @@ bool gdiIconSizeOf(HICON handle, int* width, int* height) {
   return true;
 }
 
+bool gdiIconArgb(HICON handle, uint32_t* argb, size_t count) {
+  IconObject* icon = findIcon(handle);
+  if (icon == nullptr || argb == nullptr) return false;
+  const size_t n = icon->colour.size();
+  if (count < n || icon->mask.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    argb[i] = icon->mask[i] ? 0u : (0xFF000000u | (icon->colour[i] & white));
+  return true;
+}
+
 BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH,
                 UINT flags) {
   DcObject* dc = findDc(handle);

@@ -2,6 +2,7 @@
 // input the display delivers, waking, and the display clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/surface.h"
@@ -34,6 +35,20 @@ struct RawEvent {
   int x = 0;
   int y = 0;
   DWORD time = 0;  // display clock
+  // Keys: the Latin-1 character the display's layout gives the press (0 for none or unknown),
+  // and whether the press repeats a key held down.
+  UINT character = 0;
+  bool repeat = false;
+  // Key and pointer events: the modifiers held just before the event, when the display tells.
+  enum Modifier : std::uint8_t { shift = 1, control = 2, alt = 4, capsLock = 8, known = 0x80 };
+  std::uint8_t modifiers = 0;
+};
+
+// One picture of a window's icon: ARGB pixels (alpha 0 transparent), rows top first.
+struct IconImage {
+  int width;
+  int height;
+  const std::uint32_t* argb;
 };
 
 struct ScreenInfo {
@@ -68,6 +83,11 @@ struct Backend {
   void (*warpPointer)(int x, int y);
   // PNG of a surface as shown (crop: part of it, or null) or of the whole screen (surface 0).
   bool (*writePng)(SurfaceId surface, const RECT* crop, const char* path);
+  // Queues input as if the display had reported it (with the display clock's time); false
+  // where the display takes no input of that kind.
+  bool (*inject)(const RawEvent& event);
+  // The pictures of the surface's icon, the largest first (none: no icon).
+  void (*setIcons)(SurfaceId surface, const IconImage* images, std::size_t count);
 };
 
 // Other programs' top-level windows on the display, by the display's own id (0 is none).
@@ -83,6 +103,8 @@ struct ForeignWindows {
   bool (*show)(std::uint64_t id, Show how);
   // Puts its window rectangle (frame included) at rect; keeps its size unless resize.
   bool (*move)(std::uint64_t id, const RECT& rect, bool resize);
+  // The window standing for the task bar (a dock or panel); 0 when none runs.
+  std::uint64_t (*taskBar)();
 };
 
 // The backend chosen for this process (opened at the first call).

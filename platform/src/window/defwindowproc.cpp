@@ -123,6 +123,7 @@ LRESULT iconMessage(Window* w, UINT message, WPARAM which, LPARAM icon) {
   if (message == WM_GETICON) return reinterpret_cast<LRESULT>(slot);
   HICON old = slot;
   slot = reinterpret_cast<HICON>(icon);
+  if (w->surfaceId) surfaceIcons(w);
   return reinterpret_cast<LRESULT>(old);
 }
 

@@ -10,6 +10,13 @@ namespace platform::display {
 
 namespace {
 
+// A display the program was told to use and cannot have ends it with status 1.
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 struct Display {
   const Backend* backend;
   ScreenInfo screen;
@@ -25,8 +32,7 @@ const Backend* choose(bool* forced) {
   if (asked && std::strcmp(asked, "x11") == 0) {
     *forced = true;
     if (x11Backend()) return x11Backend();
-    std::fprintf(stderr, "QZ_DISPLAY=x11: this build has no X display\n");
-    std::abort();
+    fail("QZ_DISPLAY=x11: this build has no X display");
   }
   if (asked && *asked)
     std::fprintf(stderr, "QZ_DISPLAY=%s: no such display here; choosing by DISPLAY\n", asked);
@@ -39,8 +45,14 @@ Display& opened() {
     bool forced = false;
     Display made{choose(&forced), {}};
     if (made.backend->open(&made.screen)) return made;
-    std::fprintf(stderr, "the %s display cannot be opened\n", made.backend->name);
-    if (forced || made.backend == &headlessBackend()) std::abort();
+    const char* x = made.backend == &headlessBackend() ? nullptr : std::getenv("DISPLAY");
+    std::fprintf(stderr, "the %s display%s%s cannot be opened\n", made.backend->name,
+                 x && *x ? " " : "", x && *x ? x : "");
+    if (forced)
+      fail(x && *x ? "QZ_DISPLAY=x11: no X display to show the windows on"
+                   : "QZ_DISPLAY=x11: DISPLAY is not set; no X display to show the "
+                     "windows on");
+    if (made.backend == &headlessBackend()) std::abort();
     std::fprintf(stderr, "using the headless display\n");
     made.backend = &headlessBackend();
     if (!made.backend->open(&made.screen)) std::abort();

@@ -1,5 +1,8 @@
 // Other programs' top-level windows as handles of a range of their own, filled by FindWindow,
-// and what the layer does with them: measure, bring to the front, show, minimise and move.
+// and what the layer does with them: measure, bring to the front, show, minimise and move; the
+// display's dock or panel as the task bar.
+#include <strings.h>
+
 #include <algorithm>
 
 #include "window/window_state.h"
@@ -35,7 +38,10 @@ const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id) {
 HWND foreignFind(const char* className, const char* windowName) {
   const display::ForeignWindows* f = display::foreignWindows();
   if (!f || (className && isAtomName(className))) return nullptr;
-  std::uint64_t id = f->find(className, windowName);
+  // The task bar's class finds the display's dock or panel.
+  bool taskBar = className && !windowName && strcasecmp(className, "Shell_TrayWnd") == 0;
+  std::uint64_t id = taskBar ? f->taskBar() : 0;
+  if (!id) id = f->find(className, windowName);
   return id ? handleOf(id) : nullptr;
 }
 

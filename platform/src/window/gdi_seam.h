@@ -1,4 +1,5 @@
-// What the window layer takes from the drawing family: contexts over surfaces and FillRect.
+// What the window layer takes from the drawing family: contexts over surfaces, FillRect, icon
+// pictures.
 // (The drawing family declares the same functions in platform/gdi_surface.h and platform/gdi.h.)
 #pragma once
 
@@ -8,3 +9,5 @@
 HDC gdiCreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip);
 void gdiReleaseSurfaceDC(HDC dc);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+bool gdiIconSizeOf(HICON icon, int* width, int* height);
+bool gdiIconArgb(HICON icon, uint32_t* argb, size_t count);

@@ -18,6 +18,8 @@ struct InputMessage {
   UINT stateKey;  // the key or button whose transition the message carries; 0 for a move
   bool down;
   int hit;
+  UINT character = 0;   // what the display's layout gave a key press
+  bool layout = false;  // the display's layout was asked (character 0: it gives none)
 };
 
 struct Click {
@@ -45,7 +47,8 @@ void setCursor(POINT p) {
                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.y)) << 32));
 }
 
-void push(const MSG& msg, UINT stateKey, bool down, int hit) {
+void push(const MSG& msg, UINT stateKey, bool down, int hit, UINT character = 0,
+          bool layout = false) {
   Input& in = input();
   if (msg.message == WM_MOUSEMOVE && !in.queue.empty()) {
     InputMessage& back = in.queue.back();
@@ -55,12 +58,13 @@ void push(const MSG& msg, UINT stateKey, bool down, int hit) {
       return;
     }
   }
-  in.queue.push_back({msg, ++in.serial, stateKey, down, hit});
+  in.queue.push_back({msg, ++in.serial, stateKey, down, hit, character, layout});
 }
 
 void keyEvent(const display::RawEvent& e, bool down) {
+  keyStateFollow(e.modifiers);
   UINT vk = keyMessageKey(e.virtualKey);
-  bool wasDown = keyDownNow(e.virtualKey);
+  bool wasDown = keyDownNow(e.virtualKey) || (down && e.repeat);
   bool altBefore = keyDownNow(VK_MENU);
   keyStateRaw(e.virtualKey, down);
   bool alt = down ? keyDownNow(VK_MENU) : altBefore;
@@ -73,8 +77,8 @@ void keyEvent(const display::RawEvent& e, bool down) {
   DWORD bits = 1u | ((e.scanCode & 0xFFu) << 16) | (e.extended ? 1u << 24 : 0u) |
                (alt ? 1u << 29 : 0u) | ((wasDown || !down) ? 1u << 30 : 0u) |
                (down ? 0u : 1u << 31);
-  push({target, message, vk, static_cast<LPARAM>(bits), e.time, cursorPos()}, e.virtualKey, down,
-       0);
+  push({target, message, vk, static_cast<LPARAM>(bits), e.time, cursorPos()}, e.virtualKey, down, 0,
+       e.character);
 }
 
 UINT buttonKey(int button) {
@@ -145,6 +149,7 @@ void mouseEvent(const display::RawEvent& e) {
   setCursor(pt);
   bool move = e.kind == display::RawEvent::Kind::pointerMove;
   bool down = e.kind == display::RawEvent::Kind::buttonDown;
+  keyStateFollow(e.modifiers);
   UINT vk = buttonKey(e.button);
   if (!move) keyStateRaw(vk, down);
   int hit;
@@ -264,7 +269,10 @@ bool inputTake(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
       continue;
     }
     *out = m.msg;
-    if (remove) eraseSerial(m.serial, true);
+    if (remove) {
+      keyCharacterTaken(m.msg, m.character, m.layout);
+      eraseSerial(m.serial, true);
+    }
     return true;
   }
   return false;

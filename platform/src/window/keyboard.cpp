@@ -1,4 +1,5 @@
-// Key state (as of the last message and as of now), characters of keys, synthesised key events.
+// Key state (as of the last message and as of now, kept in step with the display's modifiers),
+// characters of keys (the display's own when it gives them), synthesised key events.
 #include "window/keyboard.h"
 
 #include <array>
@@ -12,6 +13,9 @@ namespace {
 struct KeyStates {
   std::array<BYTE, 256> async{};  // 0x80 down, 0x01 toggled
   std::array<BYTE, 256> sync{};
+  MSG taken{};  // the key-down message last taken
+  UINT takenChar = 0;
+  bool takenLayout = false;  // it came with the layout (takenChar 0: the layout gives none)
 };
 
 KeyStates& keys() {
@@ -82,7 +86,44 @@ int controlChar(UINT vk) {
   return 0;
 }
 
+struct Modifier {
+  std::uint8_t bit;
+  UINT generic, left, right;
+};
+constexpr Modifier kModifiers[] = {
+    {display::RawEvent::shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+    {display::RawEvent::control, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {display::RawEvent::alt, VK_MENU, VK_LMENU, VK_RMENU},
+};
+
+void bothTables(UINT vk, bool down) {
+  applyKey(keys().async, vk, down);
+  applyKey(keys().sync, vk, down);
+}
+
 }  // namespace
+
+void keyStateFollow(std::uint8_t modifiers) {
+  if (!(modifiers & display::RawEvent::known)) return;
+  KeyStates& k = keys();
+  for (const Modifier& m : kModifiers) {
+    bool held = (modifiers & m.bit) != 0;
+    if (held && !(k.async[m.generic] & 0x80)) bothTables(m.left, true);
+    if (held || !(k.async[m.generic] & 0x80)) continue;
+    for (UINT side : {m.left, m.right})
+      if (k.async[side] & 0x80) bothTables(side, false);
+  }
+  auto on = static_cast<BYTE>((modifiers & display::RawEvent::capsLock) ? 1 : 0);
+  for (auto* table : {&k.async, &k.sync})
+    (*table)[VK_CAPITAL] = static_cast<BYTE>(((*table)[VK_CAPITAL] & ~0x01) | on);
+}
+
+void keyCharacterTaken(const MSG& msg, UINT character, bool layout) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return;
+  keys().taken = msg;
+  keys().takenChar = character;
+  keys().takenLayout = layout;
+}
 
 void keyStateRaw(UINT vk, bool down) {
   applyKey(keys().async, vk, down);
@@ -139,7 +180,14 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) return FALSE;
   if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+  const MSG& t = keys().taken;
+  bool same = t.hwnd == msg->hwnd && t.message == m && t.wParam == msg->wParam &&
+              t.lParam == msg->lParam && t.time == msg->time;
   int ch = keyCharacter(static_cast<UINT>(msg->wParam));
+  if (same && keys().takenChar)
+    ch = static_cast<int>(keys().takenChar);
+  else if (same && keys().takenLayout && ch > ' ' && ch != 0x7F)
+    ch = 0;  // the layout makes no character of the key
   if (ch) {
     queuePostFront({msg->hwnd, m == WM_KEYDOWN ? UINT{WM_CHAR} : UINT{WM_SYSCHAR},
                     static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});

@@ -111,6 +111,7 @@ void surfaceSync(Window* top) {
   }
   Window* owner = top->owner ? find(top->owner) : nullptr;
   b.describeSurface(top->surfaceId, top->text.c_str(), owner ? topLevelOf(owner)->surfaceId : 0);
+  surfaceIcons(top);
   b.placeSurface(top->surfaceId, top->rect, (top->style & WS_VISIBLE) != 0);
 }
 

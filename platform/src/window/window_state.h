@@ -126,7 +126,8 @@ RECT surfaceClip(const Window* w, bool whole, POINT* origin);
 SurfaceBuffer* surfaceBuffer(Window* top);  // made or resized to the window on demand
 
 // Surfaces and painting (paint.cpp).
-void surfaceSync(Window* top);  // size, place and visibility on the display
+void surfaceSync(Window* top);   // size, place and visibility on the display
+void surfaceIcons(Window* top);  // the window's icons (its own, else its class's) on the display
 void surfaceRelease(Window* top);
 void restackDisplay();
 void presentRect(Window* top, const RECT& surfaceRect);

@@ -1,5 +1,6 @@
 // x11_probe: opens one English dialog on the display and prints what it receives, for the
-// tests that drive it from outside (its controls, commands, focus moves, found windows).
+// tests that drive it from outside (its controls, commands, focus moves, keys and characters,
+// list scrolling, found windows, the task bar).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/resource.h"
 #include "platform/surface.h"
@@ -45,15 +47,45 @@ INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-HWND open(HINSTANCE bundle, int id, const char* title) {
+struct Options {
+  const char* title = nullptr;
+  const char* shot = nullptr;
+  bool keys = false;  // print key messages and characters as they are taken
+  int rows = 0;       // more rows in list 15308
+  bool icon = false;  // give the dialog a large and a small icon
+};
+
+// A 16 x 16 red icon whose top left pixel is transparent.
+HICON smallIcon() {
+  std::uint32_t colour[16 * 16];
+  for (std::uint32_t& p : colour) p = 0xFF0000;
+  colour[0] = 0;
+  unsigned char mask[16 * 2] = {0x80};
+  HBITMAP c = CreateBitmap(16, 16, 1, 32, colour);
+  HBITMAP m = CreateBitmap(16, 16, 1, 1, mask);
+  ICONINFO info{TRUE, 0, 0, m, c};
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(c);
+  DeleteObject(m);
+  return icon;
+}
+
+HWND open(HINSTANCE bundle, int id, const Options& options) {
   DialogTemplateView view;
   if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) return nullptr;
   HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, probeProc, 0);
   if (!dialog) return nullptr;
-  if (title) SetWindowTextA(dialog, title);
+  if (options.title) SetWindowTextA(dialog, options.title);
   if (HWND list = GetDlgItem(dialog, 15308)) {
     for (const char* s : {"alpha", "bravo", "charlie", "delta"})
       SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (int i = 0; i < options.rows; ++i)
+      SendMessageA(list, LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+  }
+  if (options.icon) {
+    SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(gdiLoadSystemIcon(32516)));
+    SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon()));
   }
   SetWindowPos(dialog, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(dialog, SW_SHOWNORMAL);
@@ -61,10 +93,36 @@ HWND open(HINSTANCE bundle, int id, const char* title) {
   return dialog;
 }
 
-void run(HWND dialog) {
+// Key messages as the program takes them: the key, the previous-state bit, Shift as
+// GetKeyState has it; characters by code.
+void sayKey(const MSG& msg) {
+  std::string shift = GetKeyState(VK_SHIFT) < 0 ? " shift" : "";
+  std::string key = std::to_string(msg.wParam);
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      say("keydown " + key + ((msg.lParam >> 30) & 1 ? " again" : " first") + shift);
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      say("keyup " + key + shift);
+      break;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      say("char " + key + shift);
+      break;
+    default:
+      break;
+  }
+}
+
+void run(HWND dialog, const Options& options) {
   HWND focus = nullptr;
+  HWND list = GetDlgItem(dialog, 15308);
+  LRESULT top = list ? SendMessageA(list, LB_GETTOPINDEX, 0, 0) : 0;
   MSG msg;
   while (IsWindow(dialog) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (options.keys) sayKey(msg);
     if (!IsDialogMessageA(dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
@@ -72,6 +130,10 @@ void run(HWND dialog) {
     if (IsWindow(dialog) && GetFocus() != focus) {
       focus = GetFocus();
       say("focus " + std::to_string(focus ? GetDlgCtrlID(focus) : 0));
+    }
+    if (list && IsWindow(list) && SendMessageA(list, LB_GETTOPINDEX, 0, 0) != top) {
+      top = SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+      say("top " + std::to_string(top));
     }
   }
 }
@@ -109,26 +171,55 @@ int find(const char* title, char** actions, int count) {
   return 0;
 }
 
+// The task bar as FindWindow has it: its rectangle, or "no taskbar".
+int taskBar() {
+  HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT r;
+  if (!bar || !GetWindowRect(bar, &r)) {
+    say("no taskbar");
+    return 0;
+  }
+  say("taskbar " + rectText(r));
+  return 0;
+}
+
+bool parse(int argc, char** argv, Options* options) {
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    bool value = i + 1 < argc;
+    if (a == "--title" && value)
+      options->title = argv[++i];
+    else if (a == "--shot" && value)
+      options->shot = argv[++i];
+    else if (a == "--rows" && value)
+      options->rows = std::atoi(argv[++i]);
+    else if (a == "--keys")
+      options->keys = true;
+    else if (a == "--icon")
+      options->icon = true;
+    else
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// x11_probe DIALOG [--title T] [--shot PNG] | x11_probe --find TITLE [ACTION...]
+// x11_probe DIALOG [--title T] [--shot PNG] [--rows N] [--keys] [--icon]
+// x11_probe --find TITLE [ACTION...] | x11_probe --taskbar
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--taskbar") == 0) return taskBar();
   if (argc == 3 && std::strcmp(argv[1], "--find") == 0) {
     char front[] = "front";
     char* actions[] = {front};
     return find(argv[2], actions, 1);
   }
   if (argc > 3 && std::strcmp(argv[1], "--find") == 0) return find(argv[2], argv + 3, argc - 3);
-  if (argc < 2) return 2;
-  const char* title = nullptr;
-  const char* shot = nullptr;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--title") == 0) title = argv[i + 1];
-    if (std::strcmp(argv[i], "--shot") == 0) shot = argv[i + 1];
-  }
+  Options options;
+  if (argc < 2 || !parse(argc, argv, &options)) return 2;
   HINSTANCE bundle = LoadLibraryA(GD_BUNDLE_US);
   if (!bundle) return 1;
-  HWND dialog = open(bundle, std::atoi(argv[1]), title);
+  HWND dialog = open(bundle, std::atoi(argv[1]), options);
   if (!dialog) return 1;
   say(std::string("display ") + platform::displayBackendName());
   POINT origin{0, 0};
@@ -136,9 +227,9 @@ int main(int argc, char** argv) {
   GetWindowRect(dialog, &r);
   origin = {r.left, r.top};
   EnumChildWindows(dialog, listControl, reinterpret_cast<LPARAM>(&origin));
-  if (shot) say(platform::displayWritePng(dialog, shot) ? "shot" : "no shot");
+  if (options.shot) say(platform::displayWritePng(dialog, options.shot) ? "shot" : "no shot");
   say("ready");
-  run(dialog);
+  run(dialog, options);
   FreeLibrary(bundle);
   return 0;
 }

@@ -1,0 +1,107 @@
+// x11_client: a bare X client for the display tests: a dock or panel that stands for a task
+// bar, a window manager's close request sent to a window, a window's icon property read back.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kBarHeight = 30;
+
+Atom atom(Display* d, const char* name) {
+  return XInternAtom(d, name, False);
+}
+
+// A bar along the bottom of the screen that reserves its strip (_NET_WM_STRUT_PARTIAL); typed
+// as a dock unless it is a plain panel. Prints "ready ID" and stays until it is ended.
+int bar(Display* d, bool dock) {
+  int screen = DefaultScreen(d);
+  int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
+  Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 0, height - kBarHeight,
+                                 static_cast<unsigned>(width), kBarHeight, 0, 0, 0x808080);
+  XStoreName(d, w, dock ? "Test dock" : "Test panel");
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize | PPosition | PSize;
+  hints.x = 0;
+  hints.y = height - kBarHeight;
+  hints.width = width;
+  hints.height = kBarHeight;
+  XSetWMNormalHints(d, w, &hints);
+  if (dock) {
+    Atom type = atom(d, "_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(d, w, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+  }
+  long strut[12] = {0, 0, 0, kBarHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
+  XChangeProperty(d, w, atom(d, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(strut), 12);
+  XSelectInput(d, w, StructureNotifyMask);
+  XMapWindow(d, w);
+  for (XEvent e; XNextEvent(d, &e), e.type != MapNotify;) {
+  }
+  XSync(d, False);
+  std::printf("ready %lu\n", w);
+  std::fflush(stdout);
+  for (;;) pause();  // until the test ends it
+}
+
+// What a window manager's close button sends: WM_DELETE_WINDOW of WM_PROTOCOLS.
+int close(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = atom(d, "WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW"));
+  e.xclient.data.l[1] = CurrentTime;
+  if (!XSendEvent(d, w, False, NoEventMask, &e)) return 1;
+  XSync(d, False);
+  std::printf("sent\n");
+  return 0;
+}
+
+// Each picture of _NET_WM_ICON: "icon W H CORNER CENTRE" with the two pixels in hex.
+int icons(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, atom(d, "_NET_WM_ICON"), 0, 1 << 20, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) != Success ||
+      !data || format != 32) {
+    std::printf("no icon\n");
+    return 0;
+  }
+  auto* v = reinterpret_cast<unsigned long*>(data);
+  for (unsigned long i = 0; i + 2 <= count;) {
+    unsigned long width = v[i], height = v[i + 1];
+    if (width == 0 || height == 0 || width * height > count - i - 2) break;
+    const unsigned long* px = v + i + 2;
+    std::printf("icon %lu %lu %08lx %08lx\n", width, height, px[0] & 0xFFFFFFFF,
+                px[(height / 2) * width + width / 2] & 0xFFFFFFFF);
+    i += 2 + width * height;
+  }
+  XFree(data);
+  return 0;
+}
+
+}  // namespace
+
+// x11_client dock | panel | close WINDOW | icons WINDOW
+int main(int argc, char** argv) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d || argc < 2) return 2;
+  std::string what = argv[1];
+  int r = 2;
+  if (what == "dock" || what == "panel") r = bar(d, what == "dock");
+  if (argc == 3 && what == "close") r = close(d, std::strtoul(argv[2], nullptr, 0));
+  if (argc == 3 && what == "icons") r = icons(d, std::strtoul(argv[2], nullptr, 0));
+  XCloseDisplay(d);
+  return r;
+}

@@ -1,0 +1,71 @@
+// The fixture of the input and desktop tests: a session (bare or with a window manager), probes
+// started on it, and the bare test client.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "x11_session.h"
+
+namespace x11test {
+
+constexpr int kWaitMs = 10000;
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class ProbeSession : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!session_.start(GetParam(), &why)) GTEST_SKIP() << why;
+  }
+  // Starts the probe on a dialog titled title, waits until it is shown and returns its X window;
+  // the controls it lists land in controls_.
+  std::string openProbe(Child& probe, int dialog, const std::string& title,
+                        const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv{GD_X11_PROBE, std::to_string(dialog), "--title", title};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    EXPECT_TRUE(probe.start(argv, session_.env()));
+    EXPECT_TRUE(probe.waitLine("ready", nullptr, kWaitMs));
+    for (const std::string& l : probe.seen) {
+      std::istringstream in(l);
+      std::string word;
+      int id;
+      Box b;
+      if (in >> word >> id >> b.left >> b.top >> b.right >> b.bottom && word == "control")
+        controls_[id] = b;
+    }
+    return session_.windowNamed(title, kWaitMs);
+  }
+  // Runs the test client (or the probe) to its end; its output lines, or "exit N" on failure.
+  std::vector<std::string> runToEnd(const std::vector<std::string>& argv) {
+    Child c;
+    if (!c.start(argv, session_.env())) return {"not started"};
+    while (c.waitLine("", nullptr, kWaitMs)) {
+    }
+    int status = c.waitExit(kWaitMs);
+    if (status != 0) c.seen.push_back("exit " + std::to_string(status));
+    return c.seen;
+  }
+  // Moves the pointer onto the window (its keys go where the pointer is without a window
+  // manager) at a point in it. (A --sync move waits until the pointer moves: it starts away.)
+  void pointAt(const std::string& window, int x, int y) {
+    ASSERT_TRUE(session_.xdotool({"mousemove", "0", "0"}));
+    ASSERT_TRUE(session_.xdotool(
+        {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}));
+  }
+  Session session_;
+  std::map<int, Box> controls_;
+};
+
+inline std::string sessionName(const ::testing::TestParamInfo<bool>& p) {
+  return p.param ? "WithWM" : "Bare";
+}
+
+}  // namespace x11test
