@@ -1,7 +1,7 @@
 // x11_bench_app: the measured program of the X display benchmark. "progress" shows the progress
 // dialog with a thermometer bar and, between "go" and "stop" on standard input, advances the bar
-// one pixel per step as fast as the loop allows; "keys" shows the main window with a long file
-// list that has the focus and reports each selection change.
+// one pixel per step as fast as the loop (or the timer) allows; "keys" shows the main window with a
+// long file list that has the focus and reports each selection change.
 #include <poll.h>
 #include <unistd.h>
 
@@ -62,11 +62,21 @@ LRESULT barProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// How the bar is advanced: the strip drawn at once in a tight loop, the whole bar repainted
+// (InvalidateRect and UpdateWindow) in a tight loop, or the strip at every timer tick.
+enum class Mode { strip, paint, timer };
+
 // One step: the strip between the last drawn x and the new one, drawn at once as the progress
-// window's incremental update does; past the end the bar starts again from empty.
-void barStep() {
+// window's incremental update does (or the whole bar repainted); past the end the bar starts
+// again from empty.
+void barStep(Mode mode) {
   Bar& b = bar();
   b.position = b.position >= b.width ? 0 : b.position + 1;
+  if (mode == Mode::paint) {
+    InvalidateRect(b.window, nullptr, FALSE);
+    UpdateWindow(b.window);
+    return;
+  }
   RECT client;
   GetClientRect(b.window, &client);
   bool grow = b.position > b.drawn;
@@ -77,8 +87,18 @@ void barStep() {
   b.drawn = b.position;
 }
 
+long long& timerSteps() {
+  static long long steps = 0;
+  return steps;
+}
+
 INT_PTR dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_TIMER) {
+    barStep(Mode::timer);
+    ++timerSteps();
+    return TRUE;
+  }
   if (message == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE && LOWORD(wParam) == kList) {
     HWND list = GetDlgItem(dialog, kList);
     say("sel " + std::to_string(SendMessageA(list, LB_GETCARETINDEX, 0, 0)));
@@ -116,9 +136,9 @@ bool makeBar(HWND dialog) {
   wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
   RegisterClassA(&wc);
   bar().width = static_cast<int>(r.right - r.left);
-  bar().window = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, corner.x,
-                                 corner.y, bar().width, static_cast<int>(r.bottom - r.top),
-                                 dialog, nullptr, nullptr, nullptr);
+  bar().window = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, corner.x, corner.y,
+                                 bar().width, static_cast<int>(r.bottom - r.top), dialog, nullptr,
+                                 nullptr, nullptr);
   return bar().window != nullptr;
 }
 
@@ -146,7 +166,24 @@ std::string inputLine(int timeoutMs) {
   return line;
 }
 
-int runProgress(HINSTANCE bundle) {
+// Steps until "stop" comes; the number of steps taken.
+long long advance(HWND dialog, Mode mode) {
+  std::string line;
+  long long steps = 0;
+  if (mode == Mode::timer) SetTimer(dialog, 1, USER_TIMER_MINIMUM, nullptr);
+  while (line != "stop") {
+    if (mode != Mode::timer) {
+      barStep(mode);
+      ++steps;
+    }
+    if (!drain(dialog)) return -1;
+    line = inputLine(mode == Mode::timer ? 1 : 0);
+  }
+  if (mode == Mode::timer) KillTimer(dialog, 1);
+  return mode == Mode::timer ? timerSteps() : steps;
+}
+
+int runProgress(HINSTANCE bundle, Mode mode) {
   HWND dialog = openDialog(bundle, 15000, "Bench progress");
   if (!dialog || !makeBar(dialog)) return 1;
   SetDlgItemTextA(dialog, 15001, "Source:");
@@ -161,13 +198,8 @@ int runProgress(HINSTANCE bundle) {
     if (!drain(dialog)) return 1;
     line = inputLine(5);
   }
-  long long steps = 0;
-  while (line != "stop") {
-    barStep();
-    ++steps;
-    if (!drain(dialog)) return 1;
-    line = inputLine(0);
-  }
+  long long steps = line == "go" ? advance(dialog, mode) : 0;
+  if (steps < 0) return 1;
   say("steps " + std::to_string(steps));
   DestroyWindow(dialog);
   return 0;
@@ -200,14 +232,19 @@ int runKeys(HINSTANCE bundle) {
 
 }  // namespace
 
-// x11_bench_app progress|keys
+// x11_bench_app progress strip|paint|timer | x11_bench_app keys
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2) return 2;
   HINSTANCE bundle = LoadLibraryA(GD_BUNDLE_US);
   if (!bundle) return 1;
   say(std::string("display ") + platform::displayBackendName());
   int result = 2;
-  if (std::strcmp(argv[1], "progress") == 0) result = runProgress(bundle);
+  if (std::strcmp(argv[1], "progress") == 0 && argc == 3) {
+    std::string how = argv[2];
+    if (how == "strip") result = runProgress(bundle, Mode::strip);
+    if (how == "paint") result = runProgress(bundle, Mode::paint);
+    if (how == "timer") result = runProgress(bundle, Mode::timer);
+  }
   if (std::strcmp(argv[1], "keys") == 0) result = runKeys(bundle);
   FreeLibrary(bundle);
   return result;

@@ -1,5 +1,6 @@
 // x11_bench: speed of the X display as another X client sees it, under a private Xvfb (openbox
-// with --wm): progress bar repaints reaching the server per second, and key press to repaint
+// with --wm): progress bar repaints reaching the server per second (the bar advanced in a tight
+// loop, strip by strip or repainted whole, and at every timer tick), and key press to repaint
 // latency in the main window's file list.
 #include <X11/keysym.h>
 #include <signal.h>
@@ -21,7 +22,7 @@ using x11bench::Child;
 using x11bench::Observer;
 
 constexpr int kWaitMs = 10000;
-constexpr long long kQuietMicros = 20000;   // a repaint is over after this long without damage
+constexpr long long kQuietMicros = 20000;      // a repaint is over after this long without damage
 constexpr long long kTimeoutMicros = 1000000;  // a press without a repaint within this is lost
 
 struct Options {
@@ -35,13 +36,15 @@ void figure(const char* name, double value) {
 }
 
 // Starts the program in mode and finds its window; 0 when either fails.
-::Window launch(Child& app, const x11bench::Session& session, Observer& o, const char* mode,
-                const char* title) {
+::Window launch(Child& app, const x11bench::Session& session, Observer& o,
+                const std::vector<std::string>& mode, const char* title) {
   std::string line;
-  if (!app.start({GD_X11_BENCH_APP, mode}, session.env()) ||
-      !app.waitLine("display", &line, kWaitMs) || line != "display x11" ||
-      !app.waitLine("ready", nullptr, kWaitMs)) {
-    std::fprintf(stderr, "x11_bench: the %s program did not start on the X display\n", mode);
+  std::vector<std::string> argv{GD_X11_BENCH_APP};
+  argv.insert(argv.end(), mode.begin(), mode.end());
+  if (!app.start(argv, session.env()) || !app.waitLine("display", &line, kWaitMs) ||
+      line != "display x11" || !app.waitLine("ready", nullptr, kWaitMs)) {
+    std::fprintf(stderr, "x11_bench: the %s program did not start on the X display\n",
+                 mode[0].c_str());
     return 0;
   }
   ::Window w = x11bench::observerFind(o, title, kWaitMs);
@@ -54,9 +57,12 @@ void settle(Observer& o) {
   x11bench::observerRepaints(o, x11bench::observerMicros() + 300000);
 }
 
-bool progress(const x11bench::Session& session, Observer& o, const Options& opt) {
+// mode: "strip" (the bar's new strip drawn at once), "paint" (the whole bar repainted through
+// UpdateWindow) or "timer" (the strip at every timer tick).
+bool progress(const x11bench::Session& session, Observer& o, const Options& opt,
+              const std::string& mode) {
   Child app;
-  ::Window w = launch(app, session, o, "progress", "Bench progress");
+  ::Window w = launch(app, session, o, {"progress", mode}, "Bench progress");
   if (!w) return false;
   x11bench::observerWatch(o, w);
   settle(o);
@@ -72,11 +78,13 @@ bool progress(const x11bench::Session& session, Observer& o, const Options& opt)
     return false;
   }
   double steps = std::atof(line.c_str() + 6);
-  std::printf("progress: %lld repaints reached the server in %.2f s: %.1f frames/s (%.0f steps "
-              "drawn, %.1f steps/s)\n",
-              repaints, elapsed, static_cast<double>(repaints) / elapsed, steps, steps / elapsed);
-  figure("progress_fps", static_cast<double>(repaints) / elapsed);
-  figure("progress_steps_per_s", steps / elapsed);
+  std::printf(
+      "progress (%s): %lld repaints reached the server in %.2f s: %.1f frames/s (%.0f "
+      "steps drawn, %.1f steps/s)\n",
+      mode.c_str(), repaints, elapsed, static_cast<double>(repaints) / elapsed, steps,
+      steps / elapsed);
+  figure(("progress_" + mode + "_fps").c_str(), static_cast<double>(repaints) / elapsed);
+  figure(("progress_" + mode + "_steps_per_s").c_str(), steps / elapsed);
   return true;
 }
 
@@ -98,7 +106,7 @@ void latencyFigures(const char* what, std::vector<double> ms) {
 
 bool keys(const x11bench::Session& session, Observer& o, const Options& opt) {
   Child app;
-  ::Window w = launch(app, session, o, "keys", "Bench keys");
+  ::Window w = launch(app, session, o, {"keys"}, "Bench keys");
   if (!w) return false;
   x11bench::observerWatch(o, w);
   x11bench::observerFocus(o, w);
@@ -165,7 +173,8 @@ int main(int argc, char** argv) {
   }
   std::printf("session: Xvfb %s%s\n", session.display().c_str(),
               opt.windowManager ? " with openbox" : " bare");
-  bool ok = progress(session, o, opt);
+  bool ok = true;
+  for (const char* mode : {"strip", "paint", "timer"}) ok = progress(session, o, opt, mode) && ok;
   ok = keys(session, o, opt) && ok;
   return ok ? 0 : 1;
 }

@@ -100,7 +100,8 @@ Child::~Child() {
   stop();
 }
 
-bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  bool quiet) {
   int out[2], in[2];
   if (pipe2(out, O_CLOEXEC) != 0) return false;
   if (pipe2(in, O_CLOEXEC) != 0) {
@@ -114,6 +115,7 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<std::s
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   auto a = pointers(args);
   auto v = pointers(vars);
   int r = posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), v.data());
@@ -189,7 +191,7 @@ bool Session::start(bool windowManager, std::string* why) {
   // -displayfd 1: the server writes the number it took to its standard output.
   if (!server_.start(
           {xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-          {}))
+          {}, true))
     return *why = "Xvfb could not be run", false;
   std::string line;
   if (!server_.waitLine("", &line, kStartMs) || line.empty())
@@ -198,7 +200,7 @@ bool Session::start(bool windowManager, std::string* why) {
   if (!windowManager) return true;
   // Openbox runs its start-up command once it manages the screen.
   if (!manager_.start({wm, "--sm-disable", "--startup", "/bin/echo openbox-ready"},
-                      {"DISPLAY=" + display()}))
+                      {"DISPLAY=" + display()}, true))
     return *why = "openbox could not be run", false;
   if (manager_.waitLine("openbox-ready", nullptr, kStartMs)) return true;
   return *why = "openbox did not take the screen", false;

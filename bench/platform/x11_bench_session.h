@@ -20,8 +20,10 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ~Child();
-  // env: extra NAME=VALUE entries over this process's environment.
-  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // env: extra NAME=VALUE entries over this process's environment; quiet: standard error to
+  // /dev/null (the X server's notes on display numbers it could not take).
+  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             bool quiet = false);
   // The next output line starting with prefix; false when none came within timeoutMs.
   bool waitLine(const std::string& prefix, std::string* line, int timeoutMs);
   // Writes one line to the child's standard input.

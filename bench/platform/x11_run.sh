@@ -27,7 +27,11 @@ session() {  # session LABEL [x11_bench options]
   local label=$1 out all=""
   shift
   for i in $(seq "$runs"); do
-    out=$("$bench" "$@")
+    if ! out=$("$bench" "$@"); then
+      echo "$label: run $i failed:"
+      echo "$out"
+      return 1
+    fi
     if grep -q '^skipped:' <<<"$out"; then
       echo "$label: $(grep '^skipped:' <<<"$out")"
       return 0
@@ -36,8 +40,10 @@ session() {  # session LABEL [x11_bench options]
   done
   fig() { grep "^figure $1 " <<<"$all" | awk '{print $3}' | median; }
   echo "$label (median of $runs runs):"
-  verdict "progress repaints shown" "$(fig progress_fps)" ">=" 60 "/s"
-  printf '  %-34s %10.2f /s\n' "progress steps drawn" "$(fig progress_steps_per_s)"
+  for mode in strip paint timer; do
+    verdict "progress ($mode) repaints shown" "$(fig "progress_${mode}_fps")" ">=" 60 "/s"
+    printf '  %-34s %10.2f /s\n' "progress ($mode) steps drawn" "$(fig "progress_${mode}_steps_per_s")"
+  done
   verdict "key to first repaint, median" "$(fig keys_f_median_ms)" "<=" 16 ms
   verdict "key to first repaint, p95" "$(fig keys_f_p95_ms)" "<=" 16 ms
   verdict "key to first repaint, max" "$(fig keys_f_max_ms)" "<=" 16 ms
@@ -47,5 +53,7 @@ session() {  # session LABEL [x11_bench options]
   printf '  %-34s %10.0f\n' "presses without repaint" "$(fig keys_lost)"
 }
 
-session "Xvfb bare"
-if [ "${WM:-1}" != 0 ]; then session "Xvfb with openbox" --wm; fi
+status=0
+session "Xvfb bare" || status=1
+if [ "${WM:-1}" != 0 ]; then session "Xvfb with openbox" --wm || status=1; fi
+exit $status
