@@ -37,6 +37,10 @@ INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
     return TRUE;
   }
+  if (message == WM_ACTIVATE) {
+    say("activate " + std::to_string(LOWORD(wParam) != WA_INACTIVE ? 1 : 0));
+    return FALSE;
+  }
   if (message == WM_CLOSE) {
     say("close");
     DestroyWindow(dialog);
