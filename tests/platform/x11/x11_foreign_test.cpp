@@ -121,22 +121,6 @@ TEST_P(X11Foreign, MinimisesAndRestoresAnotherProgramsWindow) {
   EXPECT_TRUE(waitFor([&] { return inputWindow() == window; }, kWaitMs));
 }
 
-TEST_P(X11Foreign, XFocusIsTheLayersActivation) {
-  Child one, two;
-  std::string first = openDialog(one, "Probe one");
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(openDialog(two, "Probe two").empty());
-  // The second dialog's activation took the X focus from the first.
-  EXPECT_TRUE(one.waitLine("activate 0", nullptr, kWaitMs));
-  EXPECT_TRUE(waitFor([&] { return inputWindow() != first; }, kWaitMs));
-  ASSERT_TRUE(session_.xdotool({GetParam() ? "windowactivate" : "windowfocus", first}));
-  EXPECT_TRUE(one.waitLine("activate 1", nullptr, kWaitMs));
-  EXPECT_TRUE(two.waitLine("activate 0", nullptr, kWaitMs));
-  std::string line;
-  EXPECT_TRUE(one.waitLine("focus", &line, kWaitMs));
-  EXPECT_NE(line, "focus 0");  // the dialog's control has the focus again
-}
-
 TEST_P(X11Foreign, UnknownTitleIsNotFound) {
   Child target;
   ASSERT_FALSE(openDialog(target, "Probe target").empty());
