@@ -65,21 +65,15 @@ class X11Wm : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(p.child.start({GD_X11_PROBE, "7050", "--title", title}, session_.env()));
     ASSERT_TRUE(p.child.waitLine("ready", nullptr, kWaitMs));
     for (const std::string& l : p.child.seen) {
-      std::vector<int> w = numbers(l, "window");
-      if (w.size() == 4) p.rect = boxOf(w);
       std::istringstream in(l);
       std::string word, client;
       Box b;
-      int id = 0;
-      if (l.rfind("window ", 0) == 0 && (in >> word >> b.left >> b.top >> b.right >> b.bottom >>
-                                         client >> p.clientX >> p.clientY)) {
+      if (in >> word >> b.left >> b.top >> b.right >> b.bottom >> client >> p.clientX >>
+              p.clientY &&
+          word == "window")
         p.rect = b;
-      }
       std::vector<int> c = numbers(l, "control");
-      if (c.size() == 5) {
-        id = c[0];
-        p.controls.push_back({id, boxOf(c, 1)});
-      }
+      if (c.size() == 5) p.controls.push_back({c[0], boxOf(c, 1)});
     }
     p.window = session_.windowNamed(title, kWaitMs);
     ASSERT_FALSE(p.window.empty());
@@ -95,7 +89,7 @@ class X11Wm : public ::testing::TestWithParam<bool> {
                {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}) &&
            session_.xdotool({"click", "1"});
   }
-  // The last "rect" line the probe printed up to the first one that shows want.
+  // Waits for a "rect" line that shows want.
   static bool waitRect(Child& c, const Box& want) {
     std::string line;
     while (c.waitLine("rect", &line, kWaitMs)) {
