@@ -8,3 +8,7 @@ const platform::display::Backend* platform::display::x11Backend() {
 const platform::display::ForeignWindows* platform::display::x11ForeignWindows() {
   return nullptr;
 }
+
+const platform::display::WindowManager* platform::display::x11WindowManager() {
+  return nullptr;
+}

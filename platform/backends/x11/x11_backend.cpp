@@ -104,7 +104,8 @@ SurfaceId createSurface(int width, int height) {
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // exposures are repainted from the kept pixels: no flicker
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                 ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                 ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask |
+                 PropertyChangeMask;
   Surface s;
   s.width = std::max(width, 0);
   s.height = std::max(height, 0);
@@ -113,8 +114,7 @@ SurfaceId createSurface(int width, int height) {
                            static_cast<unsigned>(std::max(height, 1)), 0, c.depth, InputOutput,
                            c.visual, CWBackPixmap | CWEventMask, &a);
   XSetWMProtocols(c.display, s.window, &c.atoms.deleteWindow, 1);
-  XClassHint hint{const_cast<char*>("qz"), const_cast<char*>("Qz")};
-  XSetClassHint(c.display, s.window, &hint);
+  wmPrepare(s);
   SurfaceId id = c.next++;
   c.byWindow[s.window] = id;
   c.surfaces[id] = std::move(s);
@@ -126,6 +126,7 @@ void destroySurface(SurfaceId id) {
   auto it = c.surfaces.find(id);
   if (it == c.surfaces.end()) return;
   c.byWindow.erase(it->second.window);
+  wmRelease(id);
   XDestroyWindow(c.display, it->second.window);
   c.surfaces.erase(it);
 }
@@ -165,21 +166,25 @@ void placeSurface(SurfaceId id, const RECT& rect, bool visible) {
     s.height = height;
     s.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   }
-  XSizeHints hints{};
-  hints.flags = USPosition | USSize | PPosition | PSize;
-  hints.x = static_cast<int>(rect.left);
-  hints.y = static_cast<int>(rect.top);
-  hints.width = std::max(width, 1);
-  hints.height = std::max(height, 1);
-  XSetWMNormalHints(c.display, s.window, &hints);
-  XMoveResizeWindow(c.display, s.window, hints.x, hints.y, static_cast<unsigned>(hints.width),
-                    static_cast<unsigned>(hints.height));
-  s.rect = rect;
-  if (visible != s.visible) {
-    if (visible)
-      XMapWindow(c.display, s.window);
-    else
-      XUnmapWindow(c.display, s.window);
+  if (!s.placed || rect.left != s.rect.left || rect.top != s.rect.top ||
+      rect.right != s.rect.right || rect.bottom != s.rect.bottom) {
+    // Static gravity: a window manager puts the window itself (not its frame) at the place.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+    hints.x = static_cast<int>(rect.left);
+    hints.y = static_cast<int>(rect.top);
+    hints.width = std::max(width, 1);
+    hints.height = std::max(height, 1);
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(c.display, s.window, &hints);
+    XMoveResizeWindow(c.display, s.window, hints.x, hints.y, static_cast<unsigned>(hints.width),
+                      static_cast<unsigned>(hints.height));
+    wmPlace(s, rect);
+    s.rect = rect;
+    s.placed = true;
+  }
+  if (visible != s.visible || (s.leavingIcon && !visible)) {
+    wmMap(s, visible);
     s.visible = visible;
   }
 }

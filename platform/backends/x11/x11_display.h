@@ -24,6 +24,16 @@ struct Surface {
   std::string title;
   SurfaceId owner = 0;
   std::vector<unsigned long> icon;  // the _NET_WM_ICON last set
+  // The window manager's side (x11_wm.cpp).
+  bool placed = false;          // placed by the layer at least once
+  ::Window parent = 0;          // a window manager's frame, or the root
+  bool mapped = false;          // as the server last told
+  bool iconic = false;          // minimised, by the layer or by the window manager
+  bool leavingIcon = false;     // no longer iconic: placeSurface maps or withdraws it
+  unsigned long mapSerial = 0;  // map notifications from before our latest request are stale
+  std::vector<RECT> placing;    // our configure requests the server has not confirmed yet
+  std::string className;
+  bool modal = false;
 };
 
 struct Atoms {
@@ -48,6 +58,12 @@ struct Connection {
   std::map<::Window, SurfaceId> byWindow;
   SurfaceId next = 1;
   std::deque<RawEvent> pending;  // translated but not yet taken
+  // Our focus requests not yet seen through, the latest last; the surface that gets the focus
+  // once it is mapped; the latest server time an event carried; the leader of our windows.
+  std::vector<SurfaceId> focusing;
+  SurfaceId focusDeferred = 0;
+  Time serverTime = CurrentTime;
+  ::Window leader = 0;
   ScreenInfo screen{};
   bool detectableRepeat = false;  // the server sends no release between repeats
   bool held[256] = {};            // keys down, by key code
@@ -60,6 +76,16 @@ Surface* surfaceOf(::Window window);
 void putPixels(const Surface& s, RECT area);
 // Handles one X event: exposures are answered here, input is queued as raw events.
 void handle(const XEvent& event);
+// The window manager's side (x11_wm.cpp): focus, placement, map state and property events;
+// a new surface's hints; our map requests; where a surface is placed.
+void wmHandle(const XEvent& event);
+void wmPrepare(Surface& s);
+void wmMap(Surface& s, bool map);
+void wmPlace(Surface& s, const RECT& rect);
+void wmRelease(SurfaceId id);
+// Whether a window manager runs; an atom by name.
+bool managed();
+Atom atomNamed(const char* name);
 // The virtual key of a key event (from the unshifted symbol of the server's layout); 0 for none.
 UINT keyOf(XKeyEvent event, bool* extended);
 // The Latin-1 character the layout gives the key press with its modifiers; 0 for none or a

@@ -106,6 +106,7 @@ bool pump() {
 
 void handle(const XEvent& event) {
   Connection& c = connection();
+  wmHandle(event);
   switch (event.type) {
     case Expose:
       if (Surface* s = surfaceOf(event.xexpose.window))

@@ -10,11 +10,19 @@
 
 namespace platform::display::x11 {
 
-namespace {
-
 Atom atomNamed(const char* name) {
   return XInternAtom(connection().display, name, False);
 }
+
+// Whether a window manager runs (a client redirects the root's structure requests).
+bool managed() {
+  Connection& c = connection();
+  XWindowAttributes a{};
+  return XGetWindowAttributes(c.display, c.root, &a) &&
+         (a.all_event_masks & SubstructureRedirectMask);
+}
+
+namespace {
 
 std::vector<::Window> childrenOf(::Window window) {
   Connection& c = connection();
@@ -175,14 +183,6 @@ std::uint64_t taskBar() {
   return 0;
 }
 
-// Whether a window manager runs (a client redirects the root's structure requests).
-bool managed() {
-  Connection& c = connection();
-  XWindowAttributes a{};
-  return XGetWindowAttributes(c.display, c.root, &a) &&
-         (a.all_event_masks & SubstructureRedirectMask);
-}
-
 bool rect(std::uint64_t id, RECT* out, bool* visible) {
   Connection& c = connection();
   ::Window frame = c.display ? frameOf(id) : 0;
@@ -242,14 +242,30 @@ bool show(std::uint64_t id, ForeignWindows::Show how) {
   return true;
 }
 
-// The client window is moved; with its default (north-west) gravity a window manager puts its
-// frame's corner where the client asks, so the frame's rectangle lands on target.
+// How far the client's own corner stands from its frame's when it has static gravity (the
+// window manager puts the client itself where it asks); 0 for the default north-west gravity,
+// which puts the frame's corner there.
+POINT staticOffset(::Window id, const RECT& outer) {
+  Connection& c = connection();
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(c.display, id, &hints, &supplied) || !(hints.flags & PWinGravity) ||
+      hints.win_gravity != StaticGravity)
+    return {0, 0};
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(c.display, id, c.root, 0, 0, &x, &y, &child)) return {0, 0};
+  return {x - outer.left, y - outer.top};
+}
+
+// The client window is moved so that the frame's rectangle lands on target.
 bool move(std::uint64_t id, const RECT& target, bool resize) {
   Connection& c = connection();
   RECT outer{};
   XWindowAttributes w{};
   if (!rect(id, &outer, nullptr) || !XGetWindowAttributes(c.display, id, &w)) return false;
-  int x = static_cast<int>(target.left), y = static_cast<int>(target.top);
+  POINT offset = staticOffset(id, outer);
+  int x = static_cast<int>(target.left + offset.x), y = static_cast<int>(target.top + offset.y);
   if (resize) {
     int extraW = static_cast<int>(outer.right - outer.left) - w.width;
     int extraH = static_cast<int>(outer.bottom - outer.top) - w.height;

@@ -22,11 +22,16 @@ struct RawEvent {
     pointerMove,
     buttonDown,
     buttonUp,
-    wheel,  // delta: positive away from the user, 120 a notch
-    close,  // the display asks surface to close (a window manager's close button)
+    wheel,      // delta: positive away from the user, 120 a notch
+    close,      // the display asks surface to close (a window manager's close button)
+    focusIn,    // surface took the display's input (the X focus)
+    focusOut,   // surface lost it
+    placed,     // the display (a window manager, the user) put surface at x, y, width, height
+    minimized,  // the display iconified surface
+    restored,   // the display showed surface again from its icon
   };
   Kind kind = Kind::none;
-  SurfaceId surface = 0;  // close only
+  SurfaceId surface = 0;  // close, focus, placement and minimise events
   int delta = 0;
   UINT virtualKey = 0;
   UINT scanCode = 0;
@@ -34,6 +39,8 @@ struct RawEvent {
   int button = 0;  // 1 left, 2 right, 3 middle
   int x = 0;
   int y = 0;
+  int width = 0;  // placed only
+  int height = 0;
   DWORD time = 0;  // display clock
   // Keys: the Latin-1 character the display's layout gives the press (0 for none or unknown),
   // and whether the press repeats a key held down.
@@ -117,5 +124,20 @@ const Backend* x11Backend();
 // Other programs' windows on the chosen display; null where it shows none (headless).
 const ForeignWindows* foreignWindows();
 const ForeignWindows* x11ForeignWindows();
+
+// What a display with an input focus and a window manager of its own does with our surfaces.
+struct WindowManager {
+  // Gives the surface the display's input (through the window manager when one runs), once it
+  // is shown.
+  void (*focus)(SurfaceId surface);
+  // The surface's window class (for other programs' FindWindow) and whether it is modal to its
+  // owner (kept above it, the owner's input going to it).
+  void (*setRole)(SurfaceId surface, const char* className, bool modal);
+  // Iconifies the surface keeping its place (true), or lets placeSurface show it again.
+  void (*iconify)(SurfaceId surface, bool iconic);
+};
+// The chosen display's window manager; null where there is none (headless).
+const WindowManager* windowManager();
+const WindowManager* x11WindowManager();
 
 }  // namespace platform::display

@@ -74,6 +74,10 @@ const ForeignWindows* foreignWindows() {
   return &backend() == x11Backend() ? x11ForeignWindows() : nullptr;
 }
 
+const WindowManager* windowManager() {
+  return &backend() == x11Backend() ? x11WindowManager() : nullptr;
+}
+
 }  // namespace platform::display
 
 const char* platform::displayBackendName() {

@@ -14,6 +14,17 @@ bool canActivate(const Window* w) {
          !(w->exStyle & WS_EX_NOACTIVATE);
 }
 
+// The window the display itself just activated: its own focus already is there.
+HWND& activatedByDisplay() {
+  static HWND window = nullptr;
+  return window;
+}
+
+void focusDisplay(const Window* w) {
+  const display::WindowManager* m = display::windowManager();
+  if (m && w->surfaceId && (w->style & WS_VISIBLE)) m->focus(w->surfaceId);
+}
+
 void deactivate(HWND old, HWND next) {
   if (!find(old)) return;
   sendMessage(old, WM_NCACTIVATE, FALSE, 0);
@@ -40,6 +51,7 @@ void activate(HWND window, bool byClick) {
     return;
   }
   zPlace(w, HWND_TOP, true);
+  if (window != activatedByDisplay()) focusDisplay(w);
   sendMessage(window, WM_NCACTIVATE, TRUE, 0);
   if ((w = find(window))) {
     WORD minimized = (w->style & WS_MINIMIZE) ? 1 : 0;
@@ -66,6 +78,29 @@ void activateOther(HWND leaving) {
     }
   }
   activate(nullptr, false);
+}
+
+void activeShown(HWND window) {
+  Window* w = find(window);
+  if (w && state().active == window && isTopLevel(w)) focusDisplay(w);
+}
+
+void activateFromDisplay(HWND window) {
+  HWND& by = activatedByDisplay();
+  HWND outer = by;
+  by = window;
+  activate(window, false);
+  by = outer;
+}
+
+HWND enabledPopupOf(HWND owner) {
+  for (HWND h : desktop()->children) {
+    Window* c = find(h);
+    if (!c || h == owner || !canActivate(c)) continue;
+    for (Window* o = find(c->owner); o; o = find(o->owner))
+      if (topLevelOf(o)->handle == owner) return h;
+  }
+  return nullptr;
 }
 
 void forgetWindow(HWND window) {
@@ -121,6 +156,8 @@ BOOL SetForegroundWindow(HWND window) {
   Window* w = find(window);
   if (!w) return foreignActivate(window);
   if (isDesktop(w)) return FALSE;
+  // Already active here, the display's focus may still be elsewhere (another program's).
+  if (state().active == topLevelOf(w)->handle) focusDisplay(topLevelOf(w));
   activate(window, false);
   Window* now = find(window);
   return now && state().active == topLevelOf(now)->handle ? TRUE : FALSE;

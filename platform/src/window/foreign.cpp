@@ -37,7 +37,16 @@ const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id) {
 
 HWND foreignFind(const char* className, const char* windowName) {
   const display::ForeignWindows* f = display::foreignWindows();
-  if (!f || (className && isAtomName(className))) return nullptr;
+  if (!f) return nullptr;
+  std::string name;
+  if (className && isAtomName(className)) {
+    // Another program knows the class by its name: ours has it by the atom.
+    auto atom = static_cast<ATOM>(reinterpret_cast<std::uintptr_t>(className));
+    for (const auto& c : state().classes)
+      if (c->atom == atom) name = c->name;
+    if (name.empty()) return nullptr;
+    className = name.c_str();
+  }
   // The task bar's class finds the display's dock or panel.
   bool taskBar = className && !windowName && strcasecmp(className, "Shell_TrayWnd") == 0;
   std::uint64_t id = taskBar ? f->taskBar() : 0;

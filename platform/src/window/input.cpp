@@ -108,8 +108,18 @@ HWND mouseTarget(POINT pt, int* hit) {
     target = w->parent;
   }
   Window* w = find(target);
-  if (!w || (topLevelOf(w)->style & WS_DISABLED)) return nullptr;
+  if (!w) return nullptr;
+  if (topLevelOf(w)->style & WS_DISABLED) {
+    *hit = HTERROR;  // a disabled window: input goes nowhere
+    return topLevelOf(w)->handle;
+  }
   return target;
+}
+
+// A press on a window disabled under a modal dialog brings that dialog up instead.
+void disabledClick(HWND top) {
+  HWND popup = enabledPopupOf(top);
+  if (popup && popup != state().active) activate(popup, true);
 }
 
 bool doubleClick(int button, HWND target, POINT pt, DWORD time) {
@@ -155,6 +165,10 @@ void mouseEvent(const display::RawEvent& e) {
   int hit;
   HWND target = mouseTarget(pt, &hit);
   if (!target) return;
+  if (hit == HTERROR) {
+    if (down) disabledClick(target);
+    return;
+  }
   bool client = hit == HTCLIENT;
   UINT message = client ? UINT{WM_MOUSEMOVE} : UINT{WM_NCMOUSEMOVE};
   if (!move) {
@@ -245,6 +259,13 @@ void inputProcess(const display::RawEvent& e) {
       break;
     case Kind::close:
       closeEvent(e);
+      break;
+    case Kind::focusIn:
+    case Kind::focusOut:
+    case Kind::placed:
+    case Kind::minimized:
+    case Kind::restored:
+      wmEvent(e);
       break;
     case Kind::none:
       break;

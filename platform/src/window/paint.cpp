@@ -112,6 +112,15 @@ void surfaceSync(Window* top) {
   Window* owner = top->owner ? find(top->owner) : nullptr;
   b.describeSurface(top->surfaceId, top->text.c_str(), owner ? topLevelOf(owner)->surfaceId : 0);
   surfaceIcons(top);
+  if (const display::WindowManager* m = display::windowManager()) {
+    // Modal: shown over an owner that is disabled meanwhile. A minimised window keeps its
+    // normal place on the display, iconified.
+    bool modal = owner && (topLevelOf(owner)->style & WS_DISABLED) && !(top->style & WS_DISABLED);
+    m->setRole(top->surfaceId, top->windowClass ? top->windowClass->name.c_str() : nullptr, modal);
+    bool minimized = (top->style & (WS_MINIMIZE | WS_VISIBLE)) == (WS_MINIMIZE | WS_VISIBLE);
+    m->iconify(top->surfaceId, minimized);
+    if (minimized) return;
+  }
   b.placeSurface(top->surfaceId, top->rect, (top->style & WS_VISIBLE) != 0);
 }
 

@@ -79,6 +79,7 @@ void afterPosition(HWND handle, UINT flags) {
   if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && !(flags & SWP_HIDEWINDOW)) {
     activate(handle, false);
   }
+  if ((flags & SWP_SHOWWINDOW) && state().active == handle) activeShown(handle);
 }
 
 }  // namespace

@@ -138,6 +138,13 @@ Window* findPaintWindow(HWND filter);
 // Focus and activation (focus.cpp).
 void activate(HWND window, bool byClick);
 void activateOther(HWND leaving);
+// The active window was just shown (it may have been activated while hidden): the display's
+// focus goes to it.
+void activeShown(HWND window);
+// Activation the display made (its own input focus moved): not asked of the display again.
+void activateFromDisplay(HWND window);
+// The topmost enabled, shown window owned (at any depth) by owner; null for none.
+HWND enabledPopupOf(HWND owner);
 void forgetWindow(HWND window);  // focus, activation and capture of a dying window
 
 // Queue, timers and hooks.
@@ -161,6 +168,8 @@ LRESULT hooksCall(int kind, int code, WPARAM wParam, LPARAM lParam);
 // Input (input.cpp).
 void inputProcess(const display::RawEvent& event);
 void inputPull();  // moves the display's pending events into the input queue
+// The display's window manager events (wm_events.cpp): activation, placement, minimise.
+void wmEvent(const display::RawEvent& event);
 DWORD clockNow();
 
 // Other programs' top-level windows (foreign.cpp): handles FindWindow gives them, and their calls.

@@ -62,6 +62,23 @@ TEST_F(InputTest, ClickActivatesAnInactiveWindow) {
       << "and ate the press";
 }
 
+TEST_F(InputTest, ClickOnADisabledOwnerBringsUpItsModalWindow) {
+  HWND owner = topLevel("O", {0, 0, 200, 200});
+  HWND modal = topLevel("M", {100, 100, 300, 300}, WS_POPUP | WS_VISIBLE, 0, owner);
+  HWND other = topLevel("X", {400, 0, 500, 100});
+  EnableWindow(owner, FALSE);
+  EXPECT_EQ(GetActiveWindow(), other);
+  clearLog();
+  platform::displayClick(50, 50);
+  pump();
+  EXPECT_EQ(GetActiveWindow(), modal);
+  EXPECT_EQ(GetTopWindow(nullptr), modal);
+  EXPECT_TRUE(messagesOf(owner, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE}).empty());
+  EXPECT_TRUE(messagesOf(modal, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty())
+      << "the click went nowhere";
+  EXPECT_EQ(LOWORD(recordsOf(modal, WM_ACTIVATE).at(0).wParam), WA_CLICKACTIVE);
+}
+
 struct ClickCase {
   const char* name;
   const char* windowClass;

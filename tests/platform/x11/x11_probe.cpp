@@ -1,6 +1,10 @@
 // x11_probe: opens one English dialog on the display and prints what it receives, for the
-// tests that drive it from outside (its controls, commands, focus moves, keys and characters,
-// list scrolling, found windows, the task bar).
+// tests that drive it from outside (its controls, commands, focus moves, activation, moves and
+// sizes, keys and characters, list scrolling, found windows, the task bar); lines on its standard
+// input are commands for it.
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +36,112 @@ BOOL listControl(HWND control, LPARAM dialogLeftTop) {
   return TRUE;
 }
 
-INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+std::string rectText(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+         " " + std::to_string(r.bottom);
+}
+
+void sayRect(const std::string& word, HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  say(word + " " + rectText(r));
+}
+
+// Moves, sizes and activation of a dialog, its lines starting with prefix.
+bool sayWindowMessage(const std::string& prefix, HWND dialog, UINT message, WPARAM wParam,
+                      LPARAM lParam) {
+  if (message == WM_ACTIVATE) {
+    say(prefix + "activate " + std::to_string(LOWORD(wParam) != WA_INACTIVE ? 1 : 0));
+  } else if (message == WM_MOVE) {
+    say(prefix + "move " + std::to_string(GET_X_LPARAM(lParam)) + " " +
+        std::to_string(GET_Y_LPARAM(lParam)));
+    sayRect(prefix + "rect", dialog);
+  } else if (message == WM_SIZE) {
+    say(prefix + "size " + std::to_string(wParam) + " " + std::to_string(LOWORD(lParam)) + " " +
+        std::to_string(HIWORD(lParam)));
+    sayRect(prefix + "rect", dialog);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The modal dialog "modal" opens over the probe's dialog, its left half over the owner's right.
+INT_PTR modalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowTextA(dialog, "Probe modal");
+    RECT owner;
+    GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
+    SetWindowPos(dialog, nullptr, (owner.left + owner.right) / 2, owner.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    sayRect("modal window", dialog);
+    return TRUE;
+  }
+  if (message == WM_COMMAND) {
+    say("modal command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
+    if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
+  if (message == WM_CLOSE) {
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
+  if (message == WM_ACTIVATE) sayWindowMessage("modal ", dialog, message, wParam, lParam);
+  return FALSE;
+}
+
+HINSTANCE probeBundle = nullptr;
+int probeDialogId = 0;
+
+// One command from standard input: "foreground", "minimize", "restore", "modal", "end".
+void command(HWND dialog, const std::string& line) {
+  if (line == "foreground") {
+    say(SetForegroundWindow(dialog) ? "foreground" : "refused");
+  } else if (line == "minimize" || line == "restore") {
+    ShowWindow(dialog, line == "minimize" ? SW_MINIMIZE : SW_RESTORE);
+    say(std::string("iconic ") + (IsIconic(dialog) ? "1" : "0"));
+  } else if (line == "modal") {
+    DialogTemplateView view;
+    if (!resourceLoadDialog(probeBundle, static_cast<uint32_t>(probeDialogId), view))
+      return say("no modal");
+    INT_PTR r = DialogBoxIndirectParamA(nullptr, &view, dialog, modalProc, 0);
+    say("modal ended " + std::to_string(r));
+  } else if (line == "end") {
+    if (HWND modal = FindWindowA(nullptr, "Probe modal")) EndDialog(modal, IDOK);
+  } else {
+    say("unknown " + line);
+  }
+}
+
+// Reads what standard input holds without waiting; false once it is closed.
+bool readCommands(HWND dialog) {
+  static std::string buffer;
+  pollfd p{0, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0) {
+    char chunk[256];
+    ssize_t n = read(0, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<std::size_t>(n));
+  }
+  for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
+    std::string line = buffer.substr(0, end);
+    buffer.erase(0, end + 1);
+    command(dialog, line);
+  }
+  return true;
+}
+
+constexpr UINT_PTR kCommandTimer = 1;
+
+INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_COMMAND) {
     say("command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
     if (LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+    return TRUE;
+  }
+  if (message == WM_TIMER && wParam == kCommandTimer) {
+    if (!readCommands(dialog)) KillTimer(dialog, kCommandTimer);
     return TRUE;
   }
   if (message == WM_CLOSE) {
@@ -44,6 +149,7 @@ INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     DestroyWindow(dialog);
     return TRUE;
   }
+  sayWindowMessage("", dialog, message, wParam, lParam);
   return FALSE;
 }
 
@@ -138,15 +244,11 @@ void run(HWND dialog, const Options& options) {
   }
 }
 
-std::string rectText(const RECT& r) {
-  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
-         " " + std::to_string(r.bottom);
-}
-
-// Finds a window by title (this process has none of its own) and acts on it: "front" brings it
-// to the front, "move X Y" moves it keeping its size, "minimize" and "restore" show it so.
-int find(const char* title, char** actions, int count) {
-  HWND found = FindWindowA(nullptr, title);
+// Finds a window by title and class (when not null; this process has none of its own) and acts
+// on it: "front" brings it to the front, "move X Y" moves it keeping its size, "minimize" and
+// "restore" show it so.
+int find(const char* className, const char* title, char** actions, int count) {
+  HWND found = FindWindowA(className, title);
   RECT r;
   if (!found || !GetWindowRect(found, &r)) {
     say("not found");
@@ -206,30 +308,40 @@ bool parse(int argc, char** argv, Options* options) {
 }  // namespace
 
 // x11_probe DIALOG [--title T] [--shot PNG] [--rows N] [--keys] [--icon]
-// x11_probe --find TITLE [ACTION...] | x11_probe --taskbar
+// x11_probe --find TITLE [ACTION...] | x11_probe --find-class CLASS TITLE [ACTION...]
+// x11_probe --taskbar
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--taskbar") == 0) return taskBar();
   if (argc == 3 && std::strcmp(argv[1], "--find") == 0) {
     char front[] = "front";
     char* actions[] = {front};
-    return find(argv[2], actions, 1);
+    return find(nullptr, argv[2], actions, 1);
   }
-  if (argc > 3 && std::strcmp(argv[1], "--find") == 0) return find(argv[2], argv + 3, argc - 3);
+  if (argc > 3 && std::strcmp(argv[1], "--find") == 0)
+    return find(nullptr, argv[2], argv + 3, argc - 3);
+  if (argc > 3 && std::strcmp(argv[1], "--find-class") == 0)
+    return find(argv[2], argv[3], argv + 4, argc - 4);
   Options options;
   if (argc < 2 || !parse(argc, argv, &options)) return 2;
-  HINSTANCE bundle = LoadLibraryA(GD_BUNDLE_US);
-  if (!bundle) return 1;
-  HWND dialog = open(bundle, std::atoi(argv[1]), options);
+  probeBundle = LoadLibraryA(GD_BUNDLE_US);
+  if (!probeBundle) return 1;
+  probeDialogId = std::atoi(argv[1]);
+  HWND dialog = open(probeBundle, probeDialogId, options);
   if (!dialog) return 1;
   say(std::string("display ") + platform::displayBackendName());
   POINT origin{0, 0};
   RECT r;
   GetWindowRect(dialog, &r);
   origin = {r.left, r.top};
+  POINT client{0, 0};
+  ClientToScreen(dialog, &client);
+  say("window " + rectText(r) + " client " + std::to_string(client.x - r.left) + " " +
+      std::to_string(client.y - r.top));
   EnumChildWindows(dialog, listControl, reinterpret_cast<LPARAM>(&origin));
+  SetTimer(dialog, kCommandTimer, 20, nullptr);
   if (options.shot) say(platform::displayWritePng(dialog, options.shot) ? "shot" : "no shot");
   say("ready");
   run(dialog, options);
-  FreeLibrary(bundle);
+  FreeLibrary(probeBundle);
   return 0;
 }

@@ -54,8 +54,13 @@ Child::~Child() {
 }
 
 bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  int fds[2];
+  int fds[2], input[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (pipe2(input, O_CLOEXEC) != 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return false;
+  }
   std::vector<std::string> args = argv;
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -69,14 +74,24 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
   auto a = pointers(args);
   auto v = pointers(vars);
   int r = posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), v.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
+  ::close(input[0]);
   out_ = fds[0];
+  in_ = input[1];
   if (r != 0) pid_ = -1;
   return r == 0;
+}
+
+bool Child::send(const std::string& line) {
+  static const bool quiet = signal(SIGPIPE, SIG_IGN) != SIG_ERR;  // a child gone is a failed write
+  std::string text = line + "\n";
+  return quiet && in_ >= 0 &&
+         write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 bool Child::readSome(int timeoutMs) {
@@ -136,7 +151,9 @@ void Child::stop() {
     pid_ = -1;
   }
   if (out_ >= 0) ::close(out_);
+  if (in_ >= 0) ::close(in_);
   out_ = -1;
+  in_ = -1;
 }
 
 Session::~Session() {

@@ -21,6 +21,8 @@ class Child {
   ~Child();
   // env: extra NAME=VALUE entries over this process's environment.
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // Writes a line to the child's standard input.
+  bool send(const std::string& line);
   // The next output line starting with prefix (earlier lines are kept in seen); false when none
   // came within timeoutMs.
   bool waitLine(const std::string& prefix, std::string* line, int timeoutMs);
@@ -33,6 +35,7 @@ class Child {
   bool readSome(int timeoutMs);
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   std::string buffer_;
 };
 
