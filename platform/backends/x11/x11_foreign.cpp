@@ -183,6 +183,12 @@ std::uint64_t taskBar() {
   return 0;
 }
 
+// Waits until the server has carried out the requests on another program's window: a program
+// that acts on one and ends at once would otherwise see the server drop what it had not read.
+void settle() {
+  XSync(connection().display, False);
+}
+
 bool rect(std::uint64_t id, RECT* out, bool* visible) {
   Connection& c = connection();
   ::Window frame = c.display ? frameOf(id) : 0;
@@ -215,7 +221,7 @@ bool activate(std::uint64_t id) {
     if (rect(id, nullptr, &visible) && visible)
       XSetInputFocus(c.display, id, RevertToParent, CurrentTime);
   }
-  XFlush(c.display);
+  settle();
   return true;
 }
 
@@ -238,7 +244,7 @@ bool show(std::uint64_t id, ForeignWindows::Show how) {
         XUnmapWindow(c.display, id);
       break;
   }
-  XFlush(c.display);
+  settle();
   return true;
 }
 
@@ -276,7 +282,7 @@ bool move(std::uint64_t id, const RECT& target, bool resize) {
   } else {
     XMoveWindow(c.display, id, x, y);
   }
-  XFlush(c.display);
+  settle();
   return true;
 }
 

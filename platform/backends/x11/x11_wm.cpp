@@ -166,15 +166,10 @@ void configured(const XConfigureEvent& e) {
 // Map state the layer did not ask for: the window manager (or another client) iconified the
 // surface or showed it again.
 void mapChange(::Window window, bool mapped, unsigned long serial) {
-  Connection& c = connection();
   SurfaceId id = idOf(window);
   Surface* s = surfaceOf(window);
   if (!s) return;
   s->mapped = mapped;
-  if (mapped && c.focusDeferred == id) {
-    c.focusDeferred = 0;
-    sendFocus(*s);
-  }
   if (serial < s->mapSerial) return;  // our later request decides
   if (!mapped && s->visible && !s->iconic) {
     s->iconic = true;
@@ -242,12 +237,15 @@ void focus(SurfaceId id) {
   auto it = c.surfaces.find(id);
   if (it == c.surfaces.end()) return;
   remember(c.focusing, id);
-  if (!it->second.mapped) {
-    c.focusDeferred = id;  // refused before the window is viewable: asked again at MapNotify
-    return;
-  }
+  Surface& s = it->second;
   c.focusDeferred = 0;
-  sendFocus(it->second);
+  // The server refuses the focus to a window that is not viewable: one not yet mapped gets it
+  // right behind its map request. A window manager focuses the windows it maps by its own
+  // rules; asking as well once it has would race with what the user does meanwhile.
+  if (s.mapped || (s.visible && !managed()))
+    sendFocus(s);
+  else if (!managed())
+    c.focusDeferred = id;
 }
 
 void setRole(SurfaceId id, const char* className, bool modal) {
@@ -349,9 +347,13 @@ void wmMap(Surface& s, bool map) {
     return;
   }
   s.leavingIcon = false;
-  if (map)
+  if (map) {
     XMapWindow(connection().display, s.window);
-  else
+    if (connection().focusDeferred == idOf(s.window)) {
+      connection().focusDeferred = 0;
+      sendFocus(s);
+    }
+  } else
     XUnmapWindow(connection().display, s.window);
 }
 

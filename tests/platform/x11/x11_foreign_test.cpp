@@ -80,8 +80,9 @@ TEST_P(X11Foreign, FindsMovesAndBringsAnotherProgramsWindowToTheFront) {
   Child target, cover;
   std::string window = openDialog(target, "Probe target");
   ASSERT_FALSE(window.empty());
-  ASSERT_FALSE(openDialog(cover, "Probe cover").empty());  // opened last: on top
-  ASSERT_TRUE(waitFor([&] { return inputWindow() != window; }, kWaitMs));
+  std::string coverWindow = openDialog(cover, "Probe cover");  // opened last: on top
+  ASSERT_FALSE(coverWindow.empty());
+  ASSERT_TRUE(waitFor([&] { return inputWindow() == coverWindow; }, kWaitMs));
   Place before = placeOf(window);
   std::vector<std::string> lines;
   ASSERT_EQ(runFinder({"Probe target", "move", "300", "200", "front"}, &lines), 0);
@@ -101,7 +102,8 @@ TEST_P(X11Foreign, FindsMovesAndBringsAnotherProgramsWindowToTheFront) {
   EXPECT_TRUE(waitFor([&] { return placeOf(window) == expected; }, kWaitMs))
       << "at " << placeOf(window).x << "," << placeOf(window).y << ", expected " << expected.x
       << "," << expected.y;
-  EXPECT_TRUE(waitFor([&] { return inputWindow() == window; }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return inputWindow() == window; }, kWaitMs))
+      << "the input is in " << inputWindow() << ", not in " << window;
   // A second look reports the new place.
   ASSERT_EQ(runFinder({"probe TARGET"}, &lines), 0);  // titles match case aside
   EXPECT_EQ(lines[0].rfind("found 300 200 ", 0), 0u) << lines[0];
