@@ -286,6 +286,66 @@ bool move(std::uint64_t id, const RECT& target, bool resize) {
   return true;
 }
 
+bool pointer(POINT* at) {
+  Connection& c = connection();
+  ::Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  if (!c.display || !XQueryPointer(c.display, c.root, &root, &child, &x, &y, &wx, &wy, &mask))
+    return false;
+  *at = {x, y};
+  return true;
+}
+
+bool shownAt(::Window window, POINT at) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(connection().display, window, &a) || a.map_state != IsViewable ||
+      a.c_class == InputOnly)
+    return false;
+  int extent = 2 * a.border_width;
+  return at.x >= a.x && at.y >= a.y && at.x < a.x + a.width + extent &&
+         at.y < a.y + a.height + extent;
+}
+
+bool hasWmState(::Window window) {
+  Atom state = atomNamed("WM_STATE");
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(connection().display, window, state, 0, 0, False, state, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data)
+    XFree(data);
+  return actual == state;
+}
+
+// The application's window in a top-level one: the window itself, or inside a window manager's
+// frame the child the manager keeps WM_STATE on (or that is ours).
+::Window clientIn(::Window top) {
+  Connection& c = connection();
+  if (c.byWindow.count(top) || hasWmState(top)) return top;
+  for (::Window inner : childrenOf(top))
+    if (c.byWindow.count(inner) || hasWmState(inner)) return inner;
+  return top;
+}
+
+std::uint64_t topAt(POINT at, SurfaceId* ours) {
+  Connection& c = connection();
+  *ours = 0;
+  if (!c.display) return 0;
+  std::vector<::Window> top = childrenOf(c.root);
+  for (auto it = top.rbegin(); it != top.rend(); ++it) {  // the topmost first
+    if (!shownAt(*it, at)) continue;
+    ::Window client = clientIn(*it);
+    auto mine = c.byWindow.find(client);
+    if (mine == c.byWindow.end()) return client;
+    *ours = mine->second;
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace platform::display::x11
@@ -294,7 +354,7 @@ namespace platform::display {
 
 const ForeignWindows* x11ForeignWindows() {
   using namespace x11;
-  static const ForeignWindows f{find, rect, activate, show, move, taskBar};
+  static const ForeignWindows f{find, rect, activate, show, move, taskBar, pointer, topAt};
   return &f;
 }
 

@@ -112,6 +112,11 @@ struct ForeignWindows {
   bool (*move)(std::uint64_t id, const RECT& rect, bool resize);
   // The window standing for the task bar (a dock or panel); 0 when none runs.
   std::uint64_t (*taskBar)();
+  // Where the display's pointer is, over whichever program's window; false when it cannot tell.
+  bool (*pointer)(POINT* at);
+  // The topmost shown top-level window at a point of the screen: another program's (answered),
+  // or one of this program's (0, its surface in *ours); 0 and no surface over the bare desktop.
+  std::uint64_t (*topAt)(POINT at, SurfaceId* ours);
 };
 
 // The backend chosen for this process (opened at the first call).

@@ -19,14 +19,14 @@ std::vector<std::uint64_t>& table() {
   return ids;
 }
 
-HWND handleOf(std::uint64_t id) {
+}  // namespace
+
+HWND foreignHandle(std::uint64_t id) {
   std::vector<std::uint64_t>& t = table();
   auto it = std::find(t.begin(), t.end(), id);
   if (it == t.end()) it = t.insert(t.end(), id);
   return reinterpret_cast<HWND>(kForeignBase + static_cast<std::uintptr_t>(it - t.begin()));
 }
-
-}  // namespace
 
 const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id) {
   auto h = reinterpret_cast<std::uintptr_t>(window);
@@ -51,7 +51,7 @@ HWND foreignFind(const char* className, const char* windowName) {
   bool taskBar = className && !windowName && strcasecmp(className, "Shell_TrayWnd") == 0;
   std::uint64_t id = taskBar ? f->taskBar() : 0;
   if (!id) id = f->find(className, windowName);
-  return id ? handleOf(id) : nullptr;
+  return id ? foreignHandle(id) : nullptr;
 }
 
 bool foreignRect(HWND window, RECT* rect, bool* visible) {

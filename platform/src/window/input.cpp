@@ -99,7 +99,7 @@ WPARAM mouseKeys() {
 HWND mouseTarget(POINT pt, int* hit) {
   *hit = HTCLIENT;
   if (HWND capture = state().capture) return capture;
-  HWND target = WindowFromPoint(pt);
+  HWND target = ownWindowAt(pt, 0);
   while (target) {
     *hit = static_cast<int>(sendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)));
     Window* w = find(target);
@@ -312,9 +312,11 @@ void inputForget(HWND window) {
 using namespace platform::win;
 namespace display = platform::display;
 
+// Where the display shows other programs' windows, the pointer may be over one of them.
 BOOL GetCursorPos(POINT* point) {
   if (!point) return FALSE;
-  *point = cursorPos();
+  const display::ForeignWindows* f = display::foreignWindows();
+  if (!f || !f->pointer(point)) *point = cursorPos();
   return TRUE;
 }
 

@@ -160,6 +160,9 @@ bool inputTake(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 bool inputPending();
 void inputForget(HWND window);
 POINT cursorPos();
+// The deepest of this program's windows at a screen point, among the top-level windows shown on
+// surface (any surface when 0); null when none.
+HWND ownWindowAt(POINT point, display::SurfaceId surface);
 void timersForget(HWND window);
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool hooksInstalled(int kind);
@@ -174,6 +177,7 @@ DWORD clockNow();
 
 // Other programs' top-level windows (foreign.cpp): handles FindWindow gives them, and their calls.
 const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id);  // null: not foreign
+HWND foreignHandle(std::uint64_t id);
 HWND foreignFind(const char* className, const char* windowName);
 bool foreignRect(HWND window, RECT* rect, bool* visible);
 BOOL foreignActivate(HWND window);

@@ -113,6 +113,37 @@ bool rectContains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+namespace {
+
+Window* deepestChild(Window* w, POINT screen) {
+  for (;;) {
+    if (!rectContains(clientScreenRect(w), screen)) return w;
+    Window* hit = nullptr;
+    for (HWND h : w->children) {
+      Window* c = find(h);
+      if ((c->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
+      if (rectContains(windowScreenRect(c), screen)) {
+        hit = c;
+        break;
+      }
+    }
+    if (!hit) return w;
+    w = hit;
+  }
+}
+
+}  // namespace
+
+HWND ownWindowAt(POINT point, display::SurfaceId surface) {
+  for (HWND h : desktop()->children) {
+    Window* w = find(h);
+    if (!(w->style & WS_VISIBLE) || !rectContains(windowScreenRect(w), point)) continue;
+    if (surface && w->surfaceId != surface) continue;
+    return deepestChild(w, point)->handle;
+  }
+  return nullptr;
+}
+
 }  // namespace platform::win
 
 using namespace platform::win;
@@ -274,30 +305,17 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM data) {
 }
 
 // The deepest child of w under the screen point that is visible and enabled.
-static Window* deepestChild(Window* w, POINT screen) {
-  for (;;) {
-    if (!rectContains(clientScreenRect(w), screen)) return w;
-    Window* hit = nullptr;
-    for (HWND h : w->children) {
-      Window* c = find(h);
-      if ((c->style & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE) continue;
-      if (rectContains(windowScreenRect(c), screen)) {
-        hit = c;
-        break;
-      }
-    }
-    if (!hit) return w;
-    w = hit;
-  }
-}
 
+// Where the display shows other programs' windows too, the one on top at the point answers,
+// whichever program's it is.
 HWND WindowFromPoint(POINT point) {
-  for (HWND h : desktop()->children) {
-    Window* w = find(h);
-    if (!(w->style & WS_VISIBLE) || !rectContains(windowScreenRect(w), point)) continue;
-    return deepestChild(w, point)->handle;
-  }
-  return nullptr;
+  const platform::display::ForeignWindows* f = platform::display::foreignWindows();
+  if (!f) return ownWindowAt(point, 0);
+  platform::display::SurfaceId ours = 0;
+  if (std::uint64_t id = f->topAt(point, &ours)) return foreignHandle(id);
+  if (!ours) return nullptr;
+  HWND own = ownWindowAt(point, ours);
+  return own ? own : ownWindowAt(point, 0);
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {

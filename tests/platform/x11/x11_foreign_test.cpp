@@ -123,6 +123,38 @@ TEST_P(X11Foreign, MinimisesAndRestoresAnotherProgramsWindow) {
   EXPECT_TRUE(waitFor([&] { return inputWindow() == window; }, kWaitMs));
 }
 
+TEST_P(X11Foreign, PointerAndTheWindowUnderItCoverTheWholeDisplay) {
+  Child below, above;
+  ASSERT_FALSE(openDialog(below, "Probe below").empty());
+  std::string top = openDialog(above, "Probe above");  // opened last, over the first
+  ASSERT_FALSE(top.empty());
+  int x = -1, y = -1;  // inside both dialogs' rectangles, near the top one's corner
+  for (const std::string& line : above.seen) {
+    std::istringstream in(line);
+    std::string word;
+    if (in >> word >> x >> y && word == "window") break;
+  }
+  ASSERT_GE(x, 0);
+  x += 5;
+  y += 5;
+  ASSERT_TRUE(session_.xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+  std::string where = "pointer " + std::to_string(x) + " " + std::to_string(y);
+  // The dialog underneath sees the pointer over another program's window, not over its own.
+  ASSERT_TRUE(below.send("pointer"));
+  EXPECT_TRUE(below.waitLine(where + " other", nullptr, kWaitMs));
+  ASSERT_TRUE(above.send("pointer"));
+  EXPECT_TRUE(above.waitLine(where + " own 0", nullptr, kWaitMs));
+  // A program without windows sees the same, and the handle FindWindow gives.
+  std::vector<std::string> lines;
+  ASSERT_EQ(runFinder({"Probe above", "pointer"}, &lines), 0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], where + " found");
+  // Over the bare desktop nothing is under the pointer.
+  ASSERT_TRUE(session_.xdotool({"mousemove", "--sync", "1020", "760"}));
+  ASSERT_TRUE(below.send("pointer"));
+  EXPECT_TRUE(below.waitLine("pointer 1020 760 none", nullptr, kWaitMs));
+}
+
 TEST_P(X11Foreign, UnknownTitleIsNotFound) {
   Child target;
   ASSERT_FALSE(openDialog(target, "Probe target").empty());

@@ -93,7 +93,25 @@ INT_PTR modalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 HINSTANCE probeBundle = nullptr;
 int probeDialogId = 0;
 
-// One command from standard input: "foreground", "minimize", "restore", "modal", "end".
+// The pointer as GetCursorPos has it and the window WindowFromPoint finds there: "own ID" (a
+// control of this program's dialog, 0 for the dialog itself), "found" (the window found), "other"
+// (another window) or "none".
+void sayPointer(HWND own, HWND found) {
+  POINT at{};
+  GetCursorPos(&at);
+  HWND under = WindowFromPoint(at);
+  std::string what = "other";
+  if (!under)
+    what = "none";
+  else if (under == found)
+    what = "found";
+  else if (own && (under == own || IsChild(own, under)))
+    what = "own " + std::to_string(under == own ? 0 : GetDlgCtrlID(under));
+  say("pointer " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + what);
+}
+
+// One command from standard input: "foreground", "minimize", "restore", "modal", "pointer",
+// "end".
 void command(HWND dialog, const std::string& line) {
   if (line == "foreground") {
     say(SetForegroundWindow(dialog) ? "foreground" : "refused");
@@ -106,6 +124,8 @@ void command(HWND dialog, const std::string& line) {
       return say("no modal");
     INT_PTR r = DialogBoxIndirectParamA(nullptr, &view, dialog, modalProc, 0);
     say("modal ended " + std::to_string(r));
+  } else if (line == "pointer") {
+    sayPointer(dialog, nullptr);
   } else if (line == "end") {
     if (HWND modal = FindWindowA(nullptr, "Probe modal")) EndDialog(modal, IDOK);
   } else {
@@ -246,7 +266,7 @@ void run(HWND dialog, const Options& options) {
 
 // Finds a window by title and class (when not null; this process has none of its own) and acts
 // on it: "front" brings it to the front, "move X Y" moves it keeping its size, "minimize" and
-// "restore" show it so.
+// "restore" show it so, "pointer" tells where the pointer is and what lies under it.
 int find(const char* className, const char* title, char** actions, int count) {
   HWND found = FindWindowA(className, title);
   RECT r;
@@ -262,6 +282,8 @@ int find(const char* className, const char* title, char** actions, int count) {
     } else if (action == "move" && i + 2 < count) {
       int x = std::atoi(actions[++i]), y = std::atoi(actions[++i]);
       say(MoveWindow(found, x, y, r.right - r.left, r.bottom - r.top, TRUE) ? "moved" : "refused");
+    } else if (action == "pointer") {
+      sayPointer(nullptr, found);
     } else if (action == "minimize" || action == "restore") {
       ShowWindow(found, action == "minimize" ? SW_MINIMIZE : SW_RESTORE);
       say(IsWindow(found) ? "shown " + action : "gone");
