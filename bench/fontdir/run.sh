@@ -15,8 +15,10 @@ for f in "$work"/gz/*.pcf.gz; do gunzip -c "$f" > "$work/plain/$(basename "${f%.
 echo "files: $(ls "$work/gz" | wc -l)"
 for kind in gz plain; do
   dir=$work/$kind
-  hyperfine -N --warmup 2 --runs 10 --export-json "$work/$kind.json" \
-    "$cli index $dir" "mkfontdir $dir" >/dev/null
+  # Each run writes a new fonts.dir, as the first index of a directory does (over an old one
+  # the two tools differ: we replace the file whole, mkfontdir truncates it).
+  hyperfine -N --warmup 3 --runs 30 --prepare "rm -f $dir/fonts.dir" \
+    --export-json "$work/$kind.json" "$cli index $dir" "mkfontdir $dir" >/dev/null
   python3 - "$work/$kind.json" "$kind" <<'PY'
 import json, sys
 ours, theirs = [r["median"] for r in json.load(open(sys.argv[1]))["results"]]
