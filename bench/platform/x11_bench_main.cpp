@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "x11_bench_observer.h"
-#include "x11_bench_session.h"
+#include "x11_session.h"
 
 namespace {
 
-using x11bench::Child;
 using x11bench::Observer;
+using x11test::Child;
 
 constexpr int kWaitMs = 10000;
 constexpr long long kQuietMicros = 20000;      // a repaint is over after this long without damage
@@ -36,7 +36,7 @@ void figure(const char* name, double value) {
 }
 
 // Starts the program in mode and finds its window; 0 when either fails.
-::Window launch(Child& app, const x11bench::Session& session, Observer& o,
+::Window launch(Child& app, const x11test::Session& session, Observer& o,
                 const std::vector<std::string>& mode, const char* title) {
   std::string line;
   std::vector<std::string> argv{GD_X11_BENCH_APP};
@@ -59,7 +59,7 @@ void settle(Observer& o) {
 
 // mode: "strip" (the bar's new strip drawn at once), "paint" (the whole bar repainted through
 // UpdateWindow) or "timer" (the strip at every timer tick).
-bool progress(const x11bench::Session& session, Observer& o, const Options& opt,
+bool progress(const x11test::Session& session, Observer& o, const Options& opt,
               const std::string& mode) {
   Child app;
   ::Window w = launch(app, session, o, {"progress", mode}, "Bench progress");
@@ -104,7 +104,7 @@ void latencyFigures(const char* what, std::vector<double> ms) {
   figure((name + "_max_ms").c_str(), max);
 }
 
-bool keys(const x11bench::Session& session, Observer& o, const Options& opt) {
+bool keys(const x11test::Session& session, Observer& o, const Options& opt) {
   Child app;
   ::Window w = launch(app, session, o, {"keys"}, "Bench keys");
   if (!w) return false;
@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  x11bench::Session session;
+  x11test::Session session;
   std::string why;
-  if (!session.start(opt.windowManager, &why)) {
+  if (!session.start(opt.windowManager, &why, false)) {
     std::printf("skipped: %s\n", why.c_str());
     return 0;
   }

@@ -1,4 +1,4 @@
-// Xvfb sessions, child programs and xdotool for the X display tests.
+// Xvfb sessions, child programs and xdotool for the X display's tests and benchmark.
 #include "x11_session.h"
 
 #include <fcntl.h>
@@ -22,11 +22,6 @@ namespace {
 constexpr int kStartMs = 10000;
 constexpr int kToolMs = 10000;
 
-long long nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> p;
   for (std::string& s : strings) p.push_back(s.data());
@@ -34,7 +29,52 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
+// This process's environment with the entries of extra put over it.
+std::vector<std::string> environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const std::string& x : extra)
+      replaced = replaced || v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) vars.push_back(v);
+  }
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  return vars;
+}
+
+// The children alive, for the signal handler: a run stopped from outside takes its X server and
+// programs with it.
+constexpr int kMaxChildren = 16;
+volatile sig_atomic_t children[kMaxChildren] = {};
+
+void stopChildren(int) {
+  for (int i = 0; i < kMaxChildren; ++i)
+    if (children[i] > 0) kill(static_cast<pid_t>(children[i]), SIGKILL);
+  _exit(1);
+}
+
+void remember(pid_t pid, bool alive) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, stopChildren);
+  }
+  for (int i = 0; i < kMaxChildren; ++i) {
+    if (alive && children[i] == 0) {
+      children[i] = pid;
+      return;
+    }
+    if (!alive && children[i] == pid) children[i] = 0;
+  }
+}
+
 }  // namespace
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 std::string findProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -53,7 +93,8 @@ Child::~Child() {
   stop();
 }
 
-bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool Child::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  bool quiet) {
   int fds[2], input[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   if (pipe2(input, O_CLOEXEC) != 0) {
@@ -62,19 +103,12 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<std::s
     return false;
   }
   std::vector<std::string> args = argv;
-  std::vector<std::string> vars;
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    bool replaced = false;
-    for (const std::string& extra : env)
-      replaced = replaced || v.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0;
-    if (!replaced) vars.push_back(v);
-  }
-  vars.insert(vars.end(), env.begin(), env.end());
+  std::vector<std::string> vars = environment(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   auto a = pointers(args);
   auto v = pointers(vars);
   int r = posix_spawn(&pid_, a[0], &actions, nullptr, a.data(), v.data());
@@ -84,6 +118,7 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<std::s
   out_ = fds[0];
   in_ = input[1];
   if (r != 0) pid_ = -1;
+  if (r == 0) remember(pid_, true);
   return r == 0;
 }
 
@@ -132,6 +167,7 @@ int Child::waitExit(int timeoutMs) {
   while (pid_ > 0) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      remember(pid_, false);
       pid_ = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
@@ -147,6 +183,7 @@ void Child::stop() {
     if (waitExit(3000) < 0 && pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      remember(pid_, false);
     }
     pid_ = -1;
   }
@@ -161,10 +198,10 @@ Session::~Session() {
   server_.stop();
 }
 
-bool Session::start(bool windowManager, std::string* why) {
+bool Session::start(bool windowManager, std::string* why, bool withXdotool) {
   std::string xvfb = findProgram("Xvfb");
   if (xvfb.empty()) return *why = "Xvfb is not installed (Debian package xvfb)", false;
-  if (findProgram("xdotool").empty())
+  if (withXdotool && findProgram("xdotool").empty())
     return *why = "xdotool is not installed (Debian package xdotool)", false;
   std::string wm = findProgram("openbox");
   if (windowManager && wm.empty())
@@ -172,7 +209,7 @@ bool Session::start(bool windowManager, std::string* why) {
   // -displayfd 1: the server writes the number it took to its standard output.
   if (!server_.start(
           {xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-          {}))
+          {}, true))
     return *why = "Xvfb could not be run", false;
   std::string line;
   if (!server_.waitLine("", &line, kStartMs) || line.empty())
@@ -181,7 +218,7 @@ bool Session::start(bool windowManager, std::string* why) {
   if (!windowManager) return true;
   // Openbox runs its start-up command once it manages the screen.
   if (!manager_.start({wm, "--sm-disable", "--startup", "/bin/echo openbox-ready"},
-                      {"DISPLAY=" + display()}))
+                      {"DISPLAY=" + display()}, true))
     return *why = "openbox could not be run", false;
   if (manager_.waitLine("openbox-ready", nullptr, kStartMs)) return true;
   return *why = "openbox did not take the screen", false;

@@ -1,5 +1,5 @@
-// Test support for the X display: an Xvfb of the test's own, an optional window manager, child
-// programs whose output lines are awaited with deadlines, and xdotool.
+// Support for the X display's tests and benchmark: an Xvfb of their own, an optional window
+// manager, child programs whose output lines are awaited with deadlines, and xdotool.
 #pragma once
 
 #include <sys/types.h>
@@ -9,18 +9,23 @@
 
 namespace x11test {
 
+// Milliseconds of a steady clock.
+long long nowMs();
 // The program's full path on PATH; empty when it is not installed.
 std::string findProgram(const std::string& name);
 
-// A child process with its standard output on a pipe; killed and reaped when it goes.
+// A child process with its standard input and output on pipes; killed and reaped when it goes,
+// and also when this process is stopped by SIGINT, SIGTERM or SIGHUP.
 class Child {
  public:
   Child() = default;
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ~Child();
-  // env: extra NAME=VALUE entries over this process's environment.
-  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // env: extra NAME=VALUE entries over this process's environment; quiet: its standard error to
+  // /dev/null.
+  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             bool quiet = false);
   // Writes a line to the child's standard input.
   bool send(const std::string& line);
   // The next output line starting with prefix (earlier lines are kept in seen); false when none
@@ -43,8 +48,9 @@ class Child {
 class Session {
  public:
   ~Session();
-  // False with the reason when Xvfb (or the window manager) is missing or does not start.
-  bool start(bool windowManager, std::string* why);
+  // False with the reason when Xvfb, the window manager or (when asked for) xdotool is missing,
+  // or the server or the manager does not start.
+  bool start(bool windowManager, std::string* why, bool withXdotool = true);
   std::string display() const { return ":" + std::to_string(number_); }
   std::vector<std::string> env() const { return {"DISPLAY=" + display(), "QZ_DISPLAY=x11"}; }
   // Runs xdotool with args; its output in out. False when it fails or hangs.
