@@ -2,11 +2,9 @@
 // icons as the X property, the task bar answered by a dock or panel, the demonstration program.
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "x11_fixture.h"
 
@@ -91,15 +89,16 @@ TEST_P(X11Desktop, InteractiveDemoShowsItsDialogsAsXWindowsUntilTheyAreClosed) {
   ASSERT_TRUE(demo.start({GD_PLATFORM_DEMO, "--interactive"}, session_.env()));
   // Its windows carry the program's name as their class name.
   std::vector<std::string> windows;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (windows.size() < 5 && std::chrono::steady_clock::now() < deadline) {
-    std::string out;
-    session_.xdotool({"search", "--onlyvisible", "--classname", "platform-demo"}, &out);
-    std::istringstream in(out);
-    windows.clear();
-    for (std::string w; std::getline(in, w);) windows.push_back(w);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  x11test::waitFor(
+      [&] {
+        std::string out;
+        session_.xdotool({"search", "--onlyvisible", "--classname", "platform-demo"}, &out);
+        std::istringstream in(out);
+        windows.clear();
+        for (std::string w; std::getline(in, w);) windows.push_back(w);
+        return windows.size() >= 5;
+      },
+      kWaitMs);
   ASSERT_EQ(windows.size(), 5u);  // one per dialog it shows
   for (const std::string& w : windows)
     EXPECT_EQ(runToEnd({GD_X11_CLIENT, "close", w}), std::vector<std::string>{"sent"});

@@ -3,10 +3,7 @@
 // restores it; xdotool tells where the X server has it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 #include "x11_session.h"
 
@@ -14,18 +11,9 @@ namespace {
 
 using x11test::Child;
 using x11test::Session;
+using x11test::waitFor;
 
 constexpr int kWaitMs = 10000;
-
-// Polls cond until it holds or the deadline passes.
-bool waitFor(const std::function<bool()>& cond, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 struct Place {
   int x = -1, y = -1;

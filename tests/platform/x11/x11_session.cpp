@@ -76,6 +76,15 @@ long long nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool waitFor(const std::function<bool()>& cond, int timeoutMs) {
+  long long deadline = nowMs() + timeoutMs;
+  for (;;) {
+    if (cond()) return true;
+    if (nowMs() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 std::string findProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string all = path ? path : "/usr/bin:/bin";

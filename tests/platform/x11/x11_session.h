@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace x11test {
 
 // Milliseconds of a steady clock.
 long long nowMs();
+// Polls cond until it holds (true) or timeoutMs have passed (false).
+bool waitFor(const std::function<bool()>& cond, int timeoutMs);
 // The program's full path on PATH; empty when it is not installed.
 std::string findProgram(const std::string& name);
 

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <sstream>
-#include <thread>
 
 #include "x11_session.h"
 
@@ -15,17 +12,9 @@ namespace {
 
 using x11test::Child;
 using x11test::Session;
+using x11test::waitFor;
 
 constexpr int kWaitMs = 10000;
-
-bool waitFor(const std::function<bool()>& cond, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
