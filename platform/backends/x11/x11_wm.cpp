@@ -353,8 +353,9 @@ void wmMap(Surface& s, bool map) {
       connection().focusDeferred = 0;
       sendFocus(s);
     }
-  } else
+  } else {
     XUnmapWindow(connection().display, s.window);
+  }
 }
 
 void wmPlace(Surface& s, const RECT& rect) {
