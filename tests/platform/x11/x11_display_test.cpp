@@ -10,27 +10,17 @@
 #include <map>
 #include <sstream>
 
-#include "x11_session.h"
+#include "x11_fixture.h"
 
 namespace {
 
 using x11test::Child;
-using x11test::Session;
+using x11test::kWaitMs;
 
-constexpr int kWaitMs = 10000;
-
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-class X11Display : public ::testing::TestWithParam<bool> {
+class X11Display : public x11test::ProbeSession {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!session_.start(GetParam(), &why)) GTEST_SKIP() << why;
-  }
-  // Starts the probe on a dialog and waits until it is shown; the controls it lists land in
-  // controls_.
+  // Starts the probe on a dialog with its own title and waits until it is shown on the X display;
+  // the controls it lists land in controls_.
   void openProbe(Child& probe, int dialog, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv{GD_X11_PROBE, std::to_string(dialog)};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -39,14 +29,7 @@ class X11Display : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(probe.waitLine("display", &line, kWaitMs));
     ASSERT_EQ(line, "display x11");
     ASSERT_TRUE(probe.waitLine("ready", nullptr, kWaitMs));
-    for (const std::string& l : probe.seen) {
-      std::istringstream in(l);
-      std::string word;
-      int id;
-      Box b;
-      if (in >> word >> id >> b.left >> b.top >> b.right >> b.bottom && word == "control")
-        controls_[id] = b;
-    }
+    takeControls(probe);
   }
   void clickAt(const std::string& window, int x, int y) {
     ASSERT_TRUE(session_.xdotool(
@@ -55,11 +38,9 @@ class X11Display : public ::testing::TestWithParam<bool> {
   }
   void clickControl(const std::string& window, int id, int dy = -1) {
     ASSERT_TRUE(controls_.count(id)) << "no control " << id;
-    const Box& b = controls_[id];
+    const x11test::Box& b = controls_[id];
     clickAt(window, (b.left + b.right) / 2, dy < 0 ? (b.top + b.bottom) / 2 : b.top + dy);
   }
-  Session session_;
-  std::map<int, Box> controls_;
 };
 
 TEST_P(X11Display, DialogOpensAsNamedXWindow) {

@@ -33,6 +33,11 @@ class ProbeSession : public ::testing::TestWithParam<bool> {
     argv.insert(argv.end(), extra.begin(), extra.end());
     EXPECT_TRUE(probe.start(argv, session_.env()));
     EXPECT_TRUE(probe.waitLine("ready", nullptr, kWaitMs));
+    takeControls(probe);
+    return session_.windowNamed(title, kWaitMs);
+  }
+  // The controls a probe listed ("control ID LEFT TOP RIGHT BOTTOM") into controls_.
+  void takeControls(const Child& probe) {
     for (const std::string& l : probe.seen) {
       std::istringstream in(l);
       std::string word;
@@ -41,7 +46,6 @@ class ProbeSession : public ::testing::TestWithParam<bool> {
       if (in >> word >> id >> b.left >> b.top >> b.right >> b.bottom && word == "control")
         controls_[id] = b;
     }
-    return session_.windowNamed(title, kWaitMs);
   }
   // Runs the test client (or the probe) to its end; its output lines, or "exit N" on failure.
   std::vector<std::string> runToEnd(const std::vector<std::string>& argv) {
