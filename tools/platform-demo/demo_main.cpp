@@ -77,17 +77,24 @@ bool suffixValid(const std::string& suffix) {
   return true;
 }
 
-// The mnemonic of the menu's first popup ('F' for "&File"), as the key that opens it.
-char firstMnemonic(HINSTANCE bundle) {
+// The keys that open the menu's popups from the keyboard: each top-level item's mnemonic ('F'
+// for "&File"), upper case.
+std::vector<char> popupKeys(HINSTANCE bundle) {
+  std::vector<char> keys;
   MenuView menu;
-  if (resourceLoadMenu(bundle, demo::kMainMenuId, menu) && !menu.items.empty()) {
-    for (const char* c = menu.items.front().text; c[0] != '\0'; ++c) {
+  if (!resourceLoadMenu(bundle, demo::kMainMenuId, menu)) return keys;
+  for (const MenuItemView& item : menu.items) {
+    if (item.depth != 0) continue;
+    for (const char* c = item.text; c[0] != '\0'; ++c) {
       if (c[0] != '&') continue;
-      if (c[1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(c[1])));
+      if (c[1] != '&') {
+        keys.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c[1]))));
+        break;
+      }
       ++c;  // "&&" is a plain "&"
     }
   }
-  return 'F';
+  return keys;
 }
 
 bool shoot(HWND window, const std::string& path) {
@@ -99,20 +106,30 @@ bool shoot(HWND window, const std::string& path) {
   return false;
 }
 
-// The main window's first menu opened from the keyboard (Alt and its mnemonic) and, with the
-// English bundle, a system message box over it (the system's box has English buttons).
-bool extras(HWND main, HINSTANCE bundle, bool english, const std::string& dir) {
-  gShotPath = dir + "/dialog-6300-menu.png";
-  std::string menuShot = gShotPath;
+// The screen with one of the main window's menus opened from the keyboard (Alt and its key).
+bool shootMenu(HWND main, char key, const std::string& path) {
+  gShotPath = path;
   demo::setIdleHandler(menuIdle);
   platform::displayKey(VK_MENU, true);
-  platform::displayType(firstMnemonic(bundle));
+  platform::displayType(static_cast<UINT>(key));
   platform::displayKey(VK_MENU, false);
   pumpThrough(main);
   demo::setIdleHandler(nullptr);
-  bool ok = gShotPath.empty() && std::filesystem::exists(menuShot);
-  if (ok) std::printf("%s\n", menuShot.c_str());
-  if (!ok) std::fprintf(stderr, "platform-demo: the menu could not be opened\n");
+  bool ok = gShotPath.empty() && std::filesystem::exists(path);
+  gShotPath.clear();
+  if (ok) std::printf("%s\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "platform-demo: the menu of key %c could not be opened\n", key);
+  return ok;
+}
+
+// Each of the main window's menus (dialog-6300-menu-1.png for the first) and, with the English
+// bundle, a system message box over the window (the system's box has English buttons).
+bool extras(HWND main, HINSTANCE bundle, bool english, const std::string& dir) {
+  std::vector<char> keys = popupKeys(bundle);
+  bool ok = !keys.empty();
+  for (size_t i = 0; i < keys.size(); ++i)
+    ok =
+        shootMenu(main, keys[i], dir + "/dialog-6300-menu-" + std::to_string(i + 1) + ".png") && ok;
   if (!english) return ok;
   WNDCLASSA wc{};
   wc.lpfnWndProc = ownerProc;
