@@ -147,6 +147,41 @@ TEST_F(Translation, DialogsKeepTheirControlsAndStyles) {
   }
 }
 
+// The windows move and size their controls by where they lie to each other (the preview's buttons
+// below its grid, the progress buttons left to right): what lies above another control in the
+// same column, or left of it in the same row, in English does so in German too.
+TEST_F(Translation, ControlsKeepTheirArrangement) {
+  auto above = [](const DialogControlView& a, const DialogControlView& b) {
+    return a.y + a.cy <= b.y && a.x < b.x + b.cx && b.x < a.x + a.cx;
+  };
+  auto leftOf = [](const DialogControlView& a, const DialogControlView& b) {
+    return a.x + a.cx <= b.x && a.y < b.y + b.cy && b.y < a.y + a.cy;
+  };
+  int pairs = 0;
+  for (uint32_t id : {6300u, 7050u, 11500u, 15000u}) {
+    DialogTemplateView en, de;
+    ASSERT_TRUE(resourceLoadDialog(english_, id, en));
+    ASSERT_TRUE(resourceLoadDialog(german_, id, de));
+    ASSERT_EQ(de.controls.size(), en.controls.size()) << id;
+    for (size_t i = 0; i < en.controls.size(); ++i) {
+      for (size_t j = 0; j < en.controls.size(); ++j) {
+        const auto &ea = en.controls[i], &eb = en.controls[j];
+        const auto &da = de.controls[i], &db = de.controls[j];
+        std::string which = "dialog " + std::to_string(id) + ": controls " + std::to_string(ea.id) +
+                            " and " + std::to_string(eb.id);
+        if (above(ea, eb)) {
+          EXPECT_TRUE(above(da, db)) << which << ", above";
+        }
+        if (leftOf(ea, eb)) {
+          EXPECT_TRUE(leftOf(da, db)) << which << ", left of";
+        }
+        pairs += above(ea, eb) + leftOf(ea, eb);
+      }
+    }
+  }
+  EXPECT_GT(pairs, 100);
+}
+
 TEST_F(Translation, MenuKeepsItsStructure) {
   MenuView en, de;
   ASSERT_TRUE(resourceLoadMenu(english_, 6325, en));
