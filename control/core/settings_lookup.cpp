@@ -150,9 +150,9 @@ std::string helpFile(MasterView& master) {
   }
   char suffix[kValueBuffer];
   localResourceGetLanguage(suffix);
-  std::string path = programDirectory() + "help/qz" + suffix + ".hlp";
+  std::string path = programDirectory() + "help/qz" + suffix + ".html";
   if (platform::regularFileExists(path)) return path;
-  return programDirectory() + "help/qzus.hlp";
+  return programDirectory() + "help/qzus.html";
 }
 
 int lookupIntIn(LookupPass& pass, int id) {

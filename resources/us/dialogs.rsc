@@ -8,7 +8,7 @@ dialog 6300 {
   at 0 0  size 340 236
   font 8 "DejaVu Sans"
 
-  control static IDC_STATIC "&Source fonts" at 8 24 size 158 9 style WS_VISIBLE | SS_LEFT
+  control static IDC_STATIC "S&ource fonts" at 8 24 size 158 9 style WS_VISIBLE | SS_LEFT
   control static 15311 "" at 8 34 size 158 9
           style WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX
   control combobox 15323 "" at 8 46 size 158 90

@@ -1,8 +1,13 @@
-// Sample contents of the English dialogs: file and directory lists, paths, labels, the
-// message box frame's text and button.
+// Sample contents of the dialogs: file and directory lists and paths, and the texts the program
+// takes from the bundle (title, filter entries, labels, captions, version, the message box's
+// text and button).
 #include "demo_content.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
+
+#include "glyphdesk/shell/bundle_reporter.h"
 
 namespace demo {
 
@@ -13,10 +18,27 @@ void addStrings(HWND dialog, int id, UINT message, std::initializer_list<const c
     SendDlgItemMessageA(dialog, id, message, 0, reinterpret_cast<LPARAM>(t));
 }
 
-void fillMain(HWND dialog) {
+// Bundle string `id` formatted with the arguments, as the program composes it (a format that
+// does not fit its declared arguments gives the fallback text).
+std::string text(HINSTANCE bundle, unsigned id, ...) {
+  char buffer[261];
+  va_list args;
+  va_start(args, id);
+  reportVFormat(BundleStrings(bundle), buffer, sizeof buffer, id, args);
+  va_end(args);
+  return buffer;
+}
+
+void setText(HWND dialog, int control, const std::string& value) {
+  SetDlgItemTextA(dialog, control, value.c_str());
+}
+
+void fillMain(HWND dialog, HINSTANCE bundle) {
+  SetWindowTextA(dialog, text(bundle, 16000).c_str());
   SetDlgItemTextA(dialog, 15311, "/usr/share/fonts/X11/misc");
   SetDlgItemTextA(dialog, 15310, "/home/user/fonts");
-  addStrings(dialog, 15316, CB_ADDSTRING, {"BDF fonts (*.bdf)", "PCF fonts (*.pcf)"});
+  addStrings(dialog, 15316, CB_ADDSTRING,
+             {text(bundle, 16003).c_str(), text(bundle, 16004).c_str()});
   SendDlgItemMessageA(dialog, 15316, CB_SETCURSEL, 0, 0);
   addStrings(dialog, 15323, CB_ADDSTRING, {"c:  /"});
   addStrings(dialog, 15324, CB_ADDSTRING, {"c:  /"});
@@ -33,28 +55,31 @@ void fillMain(HWND dialog) {
   addStrings(dialog, 15309, LB_ADDSTRING, {"6x13.fon", "courr12.fon"});
 }
 
-void fillBox(HWND dialog) {
-  SetWindowTextA(dialog, "Glyphdesk");
+// The message box frame with an information text and its OK button.
+void fillBox(HWND dialog, HINSTANCE bundle) {
+  SetWindowTextA(dialog, text(bundle, 100).c_str());
   RECT r{8, 8, 172, 30};
   MapDialogRect(dialog, &r);
   auto font = static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-  HWND text = CreateWindowExA(0, "Static", "The index fonts.dir was rebuilt.",
-                              WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                              r.bottom - r.top, dialog, nullptr, nullptr, nullptr);
+  HWND message =
+      CreateWindowExA(0, "Static", text(bundle, 16074).c_str(), WS_CHILD | WS_VISIBLE, r.left,
+                      r.top, r.right - r.left, r.bottom - r.top, dialog, nullptr, nullptr, nullptr);
   RECT b{65, 38, 115, 52};
   MapDialogRect(dialog, &b);
   HWND ok =
-      CreateWindowExA(0, "Button", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                      b.left, b.top, b.right - b.left, b.bottom - b.top, dialog,
+      CreateWindowExA(0, "Button", text(bundle, 32700).c_str(),
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, b.left, b.top,
+                      b.right - b.left, b.bottom - b.top, dialog,
                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
-  SendMessageA(text, WM_SETFONT, font, FALSE);
+  SendMessageA(message, WM_SETFONT, font, FALSE);
   SendMessageA(ok, WM_SETFONT, font, FALSE);
 }
 
-void fill(HWND dialog, int id) {
-  switch (id) {
+void fill(HWND dialog, const Shown& shown) {
+  HINSTANCE bundle = shown.bundle;
+  switch (shown.id) {
     case 6300:
-      fillMain(dialog);
+      fillMain(dialog, bundle);
       break;
     case 7050:
       SetDlgItemTextA(dialog, 7057, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1");
@@ -64,18 +89,20 @@ void fill(HWND dialog, int id) {
     case 11500:
       SendDlgItemMessageA(dialog, 11501, STM_SETICON,
                           reinterpret_cast<WPARAM>(gdiLoadSystemIcon(32512)), 0);
-      SetDlgItemTextA(dialog, 11504, "Version 6.00");
-      SetDlgItemTextA(dialog, 11502, __TIME__ "  " __DATE__);
+      setText(dialog, 11504, text(bundle, 101, "6", "00"));
+      SetDlgItemTextA(dialog, 11502, "10:42:17  Mar 14 2025");  // a fixed build stamp
       break;
     case 15000:
-      SetDlgItemTextA(dialog, 15001, "Source:");
+      SetWindowTextA(dialog, text(bundle, 16070).c_str());
+      setText(dialog, 15001, text(bundle, 16071));
       SetDlgItemTextA(dialog, 15003, "/usr/share/fonts/X11/misc/6x13.bdf");
-      SetDlgItemTextA(dialog, 15002, "Target:");
+      setText(dialog, 15002, text(bundle, 16072));
       SetDlgItemTextA(dialog, 15004, "/home/user/fonts/6x13.fon");
+      setText(dialog, 15005, text(bundle, 16073));
       for (int b = 15006; b <= 15009; ++b) ShowWindow(GetDlgItem(dialog, b), SW_HIDE);
       break;
     case 27000:
-      fillBox(dialog);
+      fillBox(dialog, bundle);
       break;
     default:
       break;
@@ -111,7 +138,7 @@ void setIdleHandler(void (*handler)(UINT kind, HWND window)) {
 INT_PTR dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      fill(dialog, static_cast<int>(lParam));
+      fill(dialog, *reinterpret_cast<const Shown*>(lParam));
       return TRUE;
     case WM_ENTERIDLE:
       if (idleHandler) idleHandler(static_cast<UINT>(wParam), reinterpret_cast<HWND>(lParam));

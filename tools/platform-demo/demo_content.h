@@ -1,16 +1,23 @@
-// What the demonstration puts into each English dialog so that it shows as in use.
+// What the demonstration puts into each dialog of a language bundle so that it shows as in use.
 #pragma once
 
 #include "platform/dialog.h"
 
 namespace demo {
 
-// The English dialogs shown, in order, and the menu attached to the main window.
+// The dialogs shown, in order, and the menu attached to the main window.
 inline constexpr int kDialogIds[] = {6300, 7050, 11500, 15000, 27000};
 inline constexpr int kMainMenuId = 6325;
 
-// The dialog procedure of every shown dialog: fills it at WM_INITDIALOG (the parameter is the
-// template id), draws the owner-drawn lists, closes on its buttons and the close box.
+// One shown dialog, the parameter of its creation: its template id and the bundle whose texts
+// the program would put into it.
+struct Shown {
+  int id;
+  HINSTANCE bundle;
+};
+
+// The dialog procedure of every shown dialog: fills it at WM_INITDIALOG (the parameter is a
+// Shown), draws the owner-drawn lists, closes on its buttons and the close box.
 INT_PTR dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Called whenever a menu loop of a shown dialog waits for input (kind MSGF_MENU, with the open

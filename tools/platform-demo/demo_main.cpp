@@ -1,5 +1,7 @@
-// platform-demo: opens each English dialog and the main window's menu on the display and writes
-// a PNG screenshot of each into a directory, or shows them as live windows (--interactive).
+// platform-demo: opens each dialog of a language bundle and the main window's menu on the display
+// and writes a PNG screenshot of each into a directory, or shows them as live windows
+// (--interactive).
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "demo_content.h"
+#include "glyphdesk/shell/bundle_reporter.h"
 #include "platform/input.h"
 #include "platform/resource.h"
 #include "platform/surface.h"
@@ -53,7 +56,9 @@ HWND openDialog(HINSTANCE bundle, int id) {
     std::fprintf(stderr, "platform-demo: the bundle has no dialog %d\n", id);
     return nullptr;
   }
-  HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, demo::dialogProc, id);
+  demo::Shown shown{id, bundle};
+  HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, demo::dialogProc,
+                                           reinterpret_cast<LPARAM>(&shown));
   if (!dialog) {
     std::fprintf(stderr, "platform-demo: dialog %d could not be created\n", id);
     return nullptr;
@@ -62,6 +67,34 @@ HWND openDialog(HINSTANCE bundle, int id) {
   ShowWindow(dialog, SW_SHOWNORMAL);
   UpdateWindow(dialog);
   return dialog;
+}
+
+// A language suffix names a bundle beside the program: letters only.
+bool suffixValid(const std::string& suffix) {
+  if (suffix.empty() || suffix.size() > 8) return false;
+  for (char c : suffix)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// The keys that open the menu's popups from the keyboard: each top-level item's mnemonic ('F'
+// for "&File"), upper case.
+std::vector<char> popupKeys(HINSTANCE bundle) {
+  std::vector<char> keys;
+  MenuView menu;
+  if (!resourceLoadMenu(bundle, demo::kMainMenuId, menu)) return keys;
+  for (const MenuItemView& item : menu.items) {
+    if (item.depth != 0) continue;
+    for (const char* c = item.text; c[0] != '\0'; ++c) {
+      if (c[0] != '&') continue;
+      if (c[1] != '&') {
+        keys.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c[1]))));
+        break;
+      }
+      ++c;  // "&&" is a plain "&"
+    }
+  }
+  return keys;
 }
 
 bool shoot(HWND window, const std::string& path) {
@@ -73,18 +106,31 @@ bool shoot(HWND window, const std::string& path) {
   return false;
 }
 
-// The main window's File menu opened from the keyboard, and a system message box over it.
-bool extras(HWND main, const std::string& dir) {
-  gShotPath = dir + "/dialog-6300-menu.png";
-  std::string menuShot = gShotPath;
+// The screen with one of the main window's menus opened from the keyboard (Alt and its key).
+bool shootMenu(HWND main, char key, const std::string& path) {
+  gShotPath = path;
   demo::setIdleHandler(menuIdle);
   platform::displayKey(VK_MENU, true);
-  platform::displayType('F');
+  platform::displayType(static_cast<UINT>(key));
   platform::displayKey(VK_MENU, false);
   pumpThrough(main);
   demo::setIdleHandler(nullptr);
-  bool ok = gShotPath.empty() && std::filesystem::exists(menuShot);
-  if (ok) std::printf("%s\n", menuShot.c_str());
+  bool ok = gShotPath.empty() && std::filesystem::exists(path);
+  gShotPath.clear();
+  if (ok) std::printf("%s\n", path.c_str());
+  if (!ok) std::fprintf(stderr, "platform-demo: the menu of key %c could not be opened\n", key);
+  return ok;
+}
+
+// Each of the main window's menus (dialog-6300-menu-1.png for the first) and, with the English
+// bundle, a system message box over the window (the system's box has English buttons).
+bool extras(HWND main, HINSTANCE bundle, bool english, const std::string& dir) {
+  std::vector<char> keys = popupKeys(bundle);
+  bool ok = !keys.empty();
+  for (size_t i = 0; i < keys.size(); ++i)
+    ok =
+        shootMenu(main, keys[i], dir + "/dialog-6300-menu-" + std::to_string(i + 1) + ".png") && ok;
+  if (!english) return ok;
   WNDCLASSA wc{};
   wc.lpfnWndProc = ownerProc;
   wc.lpszClassName = "QzDemoOwner";
@@ -104,7 +150,7 @@ bool extras(HWND main, const std::string& dir) {
   return false;
 }
 
-int screenshots(HINSTANCE bundle, const std::string& dir) {
+int screenshots(HINSTANCE bundle, bool english, const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!std::filesystem::is_directory(dir)) {
@@ -120,7 +166,7 @@ int screenshots(HINSTANCE bundle, const std::string& dir) {
     }
     pumpThrough(dialog);
     ok = shoot(dialog, dir + "/dialog-" + std::to_string(id) + ".png") && ok;
-    if (id == 6300) ok = extras(dialog, dir) && ok;
+    if (id == 6300) ok = extras(dialog, bundle, english, dir) && ok;
     DestroyWindow(dialog);
   }
   return ok ? 0 : 1;
@@ -163,18 +209,28 @@ int interactive(HINSTANCE bundle) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: platform-demo DIR | platform-demo --interactive\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string language = "us";
+  if (args.size() == 3 && args[0] == "--language") {
+    language = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.size() != 1 || args[0].empty() || !suffixValid(language)) {
+    std::fprintf(stderr,
+                 "usage: platform-demo [--language SUFFIX] DIR | platform-demo [--language "
+                 "SUFFIX] --interactive\n"
+                 "  SUFFIX: the language bundle qzres<SUFFIX>.so beside the program (us, deu)\n");
     return 2;
   }
-  HINSTANCE bundle = LoadLibraryA((std::string("qzresus") + kModuleSuffix).c_str());
+  std::string name = resourceBundleName(language);
+  HINSTANCE bundle = LoadLibraryA(name.c_str());
   if (!bundle) {
-    std::fprintf(stderr, "platform-demo: the English bundle qzresus%s is not beside the program\n",
-                 kModuleSuffix);
+    std::fprintf(stderr, "platform-demo: the language bundle %s is not beside the program\n",
+                 name.c_str());
     return 1;
   }
-  int result = std::strcmp(argv[1], "--interactive") == 0 ? interactive(bundle)
-                                                          : screenshots(bundle, argv[1]);
+  int result = args[0] == "--interactive" ? interactive(bundle)
+                                          : screenshots(bundle, language == "us", args[0]);
   FreeLibrary(bundle);
   return result;
 }

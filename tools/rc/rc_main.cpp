@@ -1,6 +1,7 @@
 // gd-rc, the resource compiler: checks resource scripts against the declared message arguments
-// and the declared dialog, menu and picture ids, and writes them as C++ data for a resource
-// directory, or writes the table of declared arguments.
+// and the declared dialog, menu and picture ids (every declared one must be defined, so no
+// translation ships incomplete), and writes them as C++ data for a resource directory, or
+// writes the table of declared arguments.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,12 +18,13 @@
 namespace {
 
 const char kUsage[] =
-    "usage: gd-rc [--args FILE] [--ids FILE] [--complete] [--symbol NAME] --bundle OUT.cpp "
+    "usage: gd-rc [--args FILE] [--ids FILE] [--incomplete] [--symbol NAME] --bundle OUT.cpp "
     "SCRIPT...\n"
     "       gd-rc --args FILE --signatures OUT.cpp\n"
     "  --args FILE        the arguments callers pass to each message text (needed for strings)\n"
     "  --ids FILE         the dialogs, menus and pictures with the ids they must carry\n"
-    "  --complete         every declared message and resource must be defined by the scripts\n"
+    "  --incomplete       for test bundles only: declared messages and resources may be missing\n"
+    "                     (by default the scripts must define every one; --complete says so)\n"
     "  --symbol NAME      the entry point answering the directory (default qzResourceDirectory)\n"
     "  --bundle OUT.cpp   write the resource directory's data\n"
     "  --signatures OUT   write the table of declared arguments\n";
@@ -33,7 +35,7 @@ struct Options {
   std::string bundle;
   std::string signatures;
   std::string symbol = QZ_RESOURCE_DIRECTORY_SYMBOL;
-  bool complete = false;
+  bool complete = true;
   std::vector<std::string> scripts;
 };
 
@@ -61,8 +63,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.ids = argv[++i];
     else if (arg == "--symbol" && hasValue)
       options.symbol = argv[++i];
-    else if (arg == "--complete")
-      options.complete = true;
+    else if (arg == "--complete" || arg == "--incomplete")
+      options.complete = arg == "--complete";
     else if (!arg.empty() && arg[0] != '-')
       options.scripts.push_back(arg);
     else

@@ -238,7 +238,7 @@ TEST_F(Keywords, EmptyKeymapYieldsTheDefaultOthersDoNot) {
 TEST_F(Keywords, HelpFile) {
   initStore();
   char buffer[261];
-  std::string english = progDir_ + "help/qzus.hlp";
+  std::string english = progDir_ + "help/qzus.html";
   EXPECT_EQ(registryGetString(2055, buffer), static_cast<int>(english.size()));
   EXPECT_EQ(buffer, english) << "the English file, whether or not it exists";
 
@@ -254,9 +254,9 @@ TEST_F(Keywords, HelpFile) {
   ASSERT_EQ(registrySetString(2055, ""), 1);
   ASSERT_EQ(registrySetString(2102, "DEU"), 1);
   std::filesystem::create_directories(progDir_ + "help");
-  qztest::writeFile(progDir_ + "help/qzDEU.hlp", "x");
+  qztest::writeFile(progDir_ + "help/qzDEU.html", "x");
   registryGetString(2055, buffer);
-  EXPECT_EQ(buffer, progDir_ + "help/qzDEU.hlp");
+  EXPECT_EQ(buffer, progDir_ + "help/qzDEU.html");
   ASSERT_EQ(registrySetString(2102, "jpn"), 1);
   registryGetString(2055, buffer);
   EXPECT_EQ(buffer, english) << "no Japanese help file: the English one";

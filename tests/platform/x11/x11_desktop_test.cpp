@@ -79,7 +79,7 @@ TEST_P(X11Desktop, DemoWritesEveryScreenshotOnTheXDisplay) {
   std::set<std::string> shown = demoShots(session_.env(), std::string(dir) + "/x11", &x11Status);
   EXPECT_EQ(headlessStatus, 0);
   EXPECT_EQ(x11Status, 0);
-  EXPECT_TRUE(reference.count("dialog-6300-menu.png"));  // the menu the keys open
+  EXPECT_TRUE(reference.count("dialog-6300-menu-1.png"));  // the menu the keys open
   EXPECT_EQ(shown, reference);
   std::filesystem::remove_all(dir);
 }

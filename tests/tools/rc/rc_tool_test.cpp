@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,7 @@ TEST_F(RcTool, GoodScriptWritesTheBundleSource) {
   std::string args = write("args.txt", kArgs);
   std::string script = write("us.rsc", "strings { 1350 \"%s\" 1351 \"%d\" 16074 \"ok\" }\n");
   std::string out = (dir_ / "bundle.cpp").string();
-  EXPECT_EQ(run({"--args", args, "--complete", "--bundle", out, script}), 0) << errors_;
+  EXPECT_EQ(run({"--args", args, "--bundle", out, script}), 0) << errors_;
   EXPECT_EQ(errors_, "");
   std::string source = read(out);
   EXPECT_NE(source.find("{6, 1350, \"%s\", 2}"), std::string::npos) << source;
@@ -79,7 +80,7 @@ TEST_F(RcTool, MismatchFailsNamingFileIdAndConversionAndKeepsOldOutput) {
   std::string args = write("args.txt", kArgs);
   std::string script = write("bad.rsc", "strings {\n 1350 \"%s\"\n 1351 \"line %s\"\n}\n");
   std::string out = write("bundle.cpp", "previous");
-  EXPECT_EQ(run({"--args", args, "--bundle", out, script}), 1);
+  EXPECT_EQ(run({"--args", args, "--incomplete", "--bundle", out, script}), 1);
   EXPECT_NE(errors_.find("bad.rsc:3: string 1351: conversion \"%s\" does not fit"),
             std::string::npos)
       << errors_;
@@ -87,16 +88,22 @@ TEST_F(RcTool, MismatchFailsNamingFileIdAndConversionAndKeepsOldOutput) {
   EXPECT_FALSE(fs::exists(out + ".tmp"));
 }
 
-TEST_F(RcTool, IncompleteScriptFailsWithComplete) {
+TEST_F(RcTool, IncompleteScriptFailsUnlessBuiltForTests) {
   std::string args = write("args.txt", kArgs);
   std::string script = write("us.rsc", "strings { 1350 \"%s\" }\n");
   std::string out = (dir_ / "bundle.cpp").string();
-  EXPECT_EQ(run({"--args", args, "--complete", "--bundle", out, script}), 1);
-  EXPECT_NE(errors_.find("args.txt:2: string 1351 is declared but no script defines it"),
-            std::string::npos)
-      << errors_;
-  EXPECT_FALSE(fs::exists(out));
-  EXPECT_EQ(run({"--args", args, "--bundle", out, script}), 0) << errors_;  // partial bundle
+  for (const char* flag : {"", "--complete"}) {
+    std::vector<std::string> command = {"--args", args, "--bundle", out, script};
+    if (*flag != '\0') command.insert(command.begin(), flag);
+    EXPECT_EQ(run(command), 1) << flag;
+    EXPECT_NE(errors_.find("args.txt:2: string 1351 is declared but no script defines it"),
+              std::string::npos)
+        << errors_;
+    EXPECT_NE(errors_.find("args.txt:3: string 16074 is declared"), std::string::npos) << errors_;
+    EXPECT_FALSE(fs::exists(out));
+  }
+  EXPECT_EQ(run({"--args", args, "--incomplete", "--bundle", out, script}), 0) << errors_;
+  EXPECT_TRUE(fs::exists(out));
 }
 
 TEST_F(RcTool, SignatureTable) {
@@ -119,25 +126,89 @@ TEST_F(RcTool, UsageAndUnreadableInputs) {
 
 TEST_F(RcTool, RepositoryStringsFitTheirDeclarations) {
   std::string out = (dir_ / "qzresus.cpp").string();
-  EXPECT_EQ(run({"--args", GD_RESOURCE_DIR "/message_args.txt", "--complete", "--bundle", out,
+  EXPECT_EQ(run({"--args", GD_RESOURCE_DIR "/message_args.txt", "--bundle", out,
                  GD_RESOURCE_DIR "/us/strings.rsc"}),
             0)
       << errors_;
 }
 
-TEST_F(RcTool, RepositoryBundleCarriesEveryDeclaredId) {
-  std::string out = (dir_ / "qzresus.cpp").string();
-  EXPECT_EQ(run({"--args", GD_RESOURCE_DIR "/message_args.txt", "--ids",
-                 GD_RESOURCE_DIR "/dialog_ids.txt", "--complete", "--bundle", out,
-                 GD_RESOURCE_DIR "/us/strings.rsc", GD_RESOURCE_DIR "/us/dialogs.rsc",
-                 GD_RESOURCE_DIR "/us/pictures.rsc"}),
-            0)
-      << errors_;
+// The command line of a repository bundle: its declarations, then `scripts` (under resources/).
+std::vector<std::string> bundleCommand(const std::string& out,
+                                       const std::vector<std::string>& scripts) {
+  std::vector<std::string> command = {"--args",   GD_RESOURCE_DIR "/message_args.txt",
+                                      "--ids",    GD_RESOURCE_DIR "/dialog_ids.txt",
+                                      "--bundle", out};
+  for (const std::string& script : scripts) command.push_back(GD_RESOURCE_DIR "/" + script);
+  return command;
+}
+
+const std::vector<std::string> kEnglishScripts = {"us/strings.rsc", "us/dialogs.rsc",
+                                                  "us/pictures.rsc"};
+// The German bundle shares the English pictures.
+const std::vector<std::string> kGermanScripts = {"deu/strings.rsc", "deu/dialogs.rsc",
+                                                 "us/pictures.rsc"};
+
+TEST_F(RcTool, RepositoryBundlesCarryEveryDeclaredId) {
+  std::string out = (dir_ / "bundle.cpp").string();
+  for (const auto& scripts : {kEnglishScripts, kGermanScripts})
+    EXPECT_EQ(run(bundleCommand(out, scripts)), 0) << scripts[0] << ": " << errors_;
+}
+
+// `text` without the line that starts with `prefix` and the more deeply indented lines that
+// continue it.
+std::string withoutStatement(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string out;
+  size_t indent = std::string::npos;  // of the statement being dropped
+  for (std::string line; std::getline(in, line);) {
+    size_t depth = line.find_first_not_of(' ');
+    if (indent != std::string::npos && depth != std::string::npos && depth > indent) continue;
+    indent = std::string::npos;
+    if (line.starts_with(prefix)) {
+      indent = depth;
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A translation that lost a string or a dialog's control is refused, naming what is missing.
+TEST_F(RcTool, TranslationMissingAStringOrAControlIsRefused) {
+  const std::string strings = read(GD_RESOURCE_DIR "/deu/strings.rsc");
+  const std::string dialogs = read(GD_RESOURCE_DIR "/deu/dialogs.rsc");
+  struct Cut {
+    bool inStrings;
+    const char* statement;  // the start of the statement removed
+    const char* declarations;
+    const char* problem;
+  };
+  const Cut cuts[] = {
+      {true, "  16074 ", "message_args.txt:", "string 16074 is declared but no script defines it"},
+      {true, "  32705 ", "message_args.txt:", "string 32705 is declared but no script defines it"},
+      {false, "  control button 7053 ", "dialog_ids.txt:", "dialog 7050 lacks control 7053"},
+      {false, "  control static 11504 ", "dialog_ids.txt:", "dialog 11500 lacks control 11504"},
+  };
+  std::string out = (dir_ / "bundle.cpp").string();
+  for (const Cut& cut : cuts) {
+    std::string cutStrings = cut.inStrings ? withoutStatement(strings, cut.statement) : strings;
+    std::string cutDialogs = cut.inStrings ? dialogs : withoutStatement(dialogs, cut.statement);
+    ASSERT_LT(cutStrings.size() + cutDialogs.size(), strings.size() + dialogs.size())
+        << cut.statement;
+    std::vector<std::string> command = bundleCommand(out, {"us/pictures.rsc"});
+    command.push_back(write("strings.rsc", cutStrings));
+    command.push_back(write("dialogs.rsc", cutDialogs));
+    EXPECT_EQ(run(command), 1) << cut.statement;
+    EXPECT_NE(errors_.find(cut.declarations), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find(cut.problem), std::string::npos) << cut.statement << ": " << errors_;
+    EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST_F(RcTool, ProgramPicturesUnderTheirOwnSymbol) {
   std::string out = (dir_ / "pictures.cpp").string();
-  EXPECT_EQ(run({"--ids", GD_RESOURCE_DIR "/glyphdesk/picture_ids.txt", "--complete", "--symbol",
+  EXPECT_EQ(run({"--ids", GD_RESOURCE_DIR "/glyphdesk/picture_ids.txt", "--symbol",
                  "glyphdeskResourceDirectory", "--bundle", out,
                  GD_RESOURCE_DIR "/glyphdesk/pictures.rsc"}),
             0)
@@ -151,11 +222,11 @@ TEST_F(RcTool, MissingDeclaredControlFailsAtTheDeclaration) {
   std::string ids = write("ids.txt", "menu 6325 { 1501 }\ndialog 7050 { 7051 button }\n");
   std::string script = write("d.rsc", "dialog 7050 { style WS_POPUP size 9 9 }\n");
   std::string out = (dir_ / "out.cpp").string();
-  EXPECT_EQ(run({"--ids", ids, "--bundle", out, script}), 1);
+  EXPECT_EQ(run({"--ids", ids, "--incomplete", "--bundle", out, script}), 1);
   EXPECT_NE(errors_.find("ids.txt:2: dialog 7050 lacks control 7051 (Button)"), std::string::npos)
       << errors_;
-  EXPECT_EQ(errors_.find("menu 6325"), std::string::npos) << errors_;  // not --complete
-  EXPECT_EQ(run({"--ids", ids, "--complete", "--bundle", out, script}), 1);
+  EXPECT_EQ(errors_.find("menu 6325"), std::string::npos) << errors_;  // may be missing
+  EXPECT_EQ(run({"--ids", ids, "--bundle", out, script}), 1);
   EXPECT_NE(errors_.find("ids.txt:1: menu 6325 is declared but no script defines it"),
             std::string::npos)
       << errors_;
