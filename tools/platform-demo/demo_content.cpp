@@ -61,12 +61,14 @@ void fill(HWND dialog, int id) {
       SetDlgItemTextA(dialog, 7056, "CurrentRow: 1");
       SetDlgItemTextA(dialog, 7055, "LastRow: 1");
       break;
-    case 11500:
+    case 11500: {
+      auto program = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
       SendDlgItemMessageA(dialog, 11501, STM_SETICON,
-                          reinterpret_cast<WPARAM>(gdiLoadSystemIcon(32512)), 0);
+                          reinterpret_cast<WPARAM>(LoadIconA(program, MAKEINTRESOURCEA(55))), 0);
       SetDlgItemTextA(dialog, 11504, "Version 6.00");
       SetDlgItemTextA(dialog, 11502, __TIME__ "  " __DATE__);
       break;
+    }
     case 15000:
       SetDlgItemTextA(dialog, 15001, "Source:");
       SetDlgItemTextA(dialog, 15003, "/usr/share/fonts/X11/misc/6x13.bdf");

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/resource.h"
 #include "platform/surface.h"
+#include "resources/glyphdesk/glyphdesk_resources.h"
 
 namespace {
 
@@ -47,13 +48,20 @@ LRESULT ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND openDialog(HINSTANCE bundle, int id) {
+// The English bundle, and the program's own pictures (icon 55) under which the dialogs are made.
+struct Modules {
+  HINSTANCE bundle;
+  HINSTANCE program;
+};
+
+HWND openDialog(const Modules& modules, int id) {
+  HINSTANCE bundle = modules.bundle;
   DialogTemplateView view;
   if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) {
     std::fprintf(stderr, "platform-demo: the bundle has no dialog %d\n", id);
     return nullptr;
   }
-  HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, demo::dialogProc, id);
+  HWND dialog = CreateDialogIndirectParamA(modules.program, &view, nullptr, demo::dialogProc, id);
   if (!dialog) {
     std::fprintf(stderr, "platform-demo: dialog %d could not be created\n", id);
     return nullptr;
@@ -104,7 +112,7 @@ bool extras(HWND main, const std::string& dir) {
   return false;
 }
 
-int screenshots(HINSTANCE bundle, const std::string& dir) {
+int screenshots(const Modules& modules, const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!std::filesystem::is_directory(dir)) {
@@ -113,7 +121,7 @@ int screenshots(HINSTANCE bundle, const std::string& dir) {
   }
   bool ok = true;
   for (int id : demo::kDialogIds) {
-    HWND dialog = openDialog(bundle, id);
+    HWND dialog = openDialog(modules, id);
     if (!dialog) {
       ok = false;
       continue;
@@ -126,7 +134,7 @@ int screenshots(HINSTANCE bundle, const std::string& dir) {
   return ok ? 0 : 1;
 }
 
-int interactive(HINSTANCE bundle) {
+int interactive(const Modules& modules) {
   if (std::strcmp(platform::displayBackendName(), "headless") == 0) {
     std::printf(
         "platform-demo: the headless display is in use; there is no screen to show the "
@@ -136,7 +144,7 @@ int interactive(HINSTANCE bundle) {
   std::vector<HWND> dialogs;
   int offset = 0;
   for (int id : demo::kDialogIds) {
-    if (HWND d = openDialog(bundle, id)) {
+    if (HWND d = openDialog(modules, id)) {
       SetWindowPos(d, nullptr, offset, offset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       dialogs.push_back(d);
       offset += 40;
@@ -173,8 +181,9 @@ int main(int argc, char** argv) {
                  kModuleSuffix);
     return 1;
   }
-  int result = std::strcmp(argv[1], "--interactive") == 0 ? interactive(bundle)
-                                                          : screenshots(bundle, argv[1]);
+  Modules modules{bundle, resourceOpenDirectory(glyphdeskResourceDirectory())};
+  int result = std::strcmp(argv[1], "--interactive") == 0 ? interactive(modules)
+                                                          : screenshots(modules, argv[1]);
   FreeLibrary(bundle);
   return result;
 }
