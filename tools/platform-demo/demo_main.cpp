@@ -8,7 +8,7 @@
 
 #include "demo_content.h"
 #include "platform/input.h"
-#include "platform/resource.h"
+#include "platform/resource_formats.h"
 #include "platform/surface.h"
 #include "resources/glyphdesk/glyphdesk_resources.h"
 
@@ -54,16 +54,16 @@ struct Modules {
   HINSTANCE program;
 };
 
-HWND openDialog(const Modules& modules, int id) {
+HWND openDialog(const Modules& modules, uint32_t id) {
   HINSTANCE bundle = modules.bundle;
   DialogTemplateView view;
-  if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) {
-    std::fprintf(stderr, "platform-demo: the bundle has no dialog %d\n", id);
+  if (!resourceLoadDialog(bundle, id, view)) {
+    std::fprintf(stderr, "platform-demo: the bundle has no dialog %u\n", id);
     return nullptr;
   }
   HWND dialog = CreateDialogIndirectParamA(modules.program, &view, nullptr, demo::dialogProc, id);
   if (!dialog) {
-    std::fprintf(stderr, "platform-demo: dialog %d could not be created\n", id);
+    std::fprintf(stderr, "platform-demo: dialog %u could not be created\n", id);
     return nullptr;
   }
   if (id == 6300) SetMenu(dialog, LoadMenuA(bundle, MAKEINTRESOURCEA(demo::kMainMenuId)));
@@ -120,7 +120,7 @@ int screenshots(const Modules& modules, const std::string& dir) {
     return 1;
   }
   bool ok = true;
-  for (int id : demo::kDialogIds) {
+  for (uint32_t id : resourceIds(modules.bundle, resourceKindDialog)) {
     HWND dialog = openDialog(modules, id);
     if (!dialog) {
       ok = false;
@@ -143,7 +143,7 @@ int interactive(const Modules& modules) {
   }
   std::vector<HWND> dialogs;
   int offset = 0;
-  for (int id : demo::kDialogIds) {
+  for (uint32_t id : resourceIds(modules.bundle, resourceKindDialog)) {
     if (HWND d = openDialog(modules, id)) {
       SetWindowPos(d, nullptr, offset, offset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       dialogs.push_back(d);

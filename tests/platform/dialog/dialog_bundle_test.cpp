@@ -1,13 +1,12 @@
 // Every English dialog as the programs show it: created from the bundle's template, with what
 // the program adds at run time (the main window's menu 6325 and its toolbar), every control lies
 // inside the client area that is left.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
 #include "platform/menu.h"
-#include "platform/resource.h"
+#include "platform/resource_formats.h"
 
 using namespace dlgtest;
 
@@ -57,23 +56,11 @@ class EnglishDialogs : public DialogTest {
     DialogTest::TearDown();
     if (bundle_) FreeLibrary(bundle_);
   }
-  // The ids of the bundle's dialog templates.
-  std::vector<uint32_t> dialogIds() const {
-    std::vector<uint32_t> ids;
-    FARPROC symbol = GetProcAddress(bundle_, QZ_RESOURCE_DIRECTORY_SYMBOL);
-    if (!symbol) return ids;
-    QzResourceDirectoryFn directory;
-    std::memcpy(&directory, &symbol, sizeof directory);
-    const QzResourceDirectory* d = directory();
-    for (size_t i = 0; i < d->count; ++i)
-      if (d->entries[i].kind == resourceKindDialog) ids.push_back(d->entries[i].id);
-    return ids;
-  }
   HINSTANCE bundle_ = nullptr;
 };
 
 TEST_F(EnglishDialogs, EveryControlLiesInsideTheClientAreaLeftByMenuAndToolbar) {
-  std::vector<uint32_t> ids = dialogIds();
+  std::vector<uint32_t> ids = resourceIds(bundle_, resourceKindDialog);
   EXPECT_GE(ids.size(), 5u);
   for (uint32_t id : ids) {
     DialogTemplateView view;
