@@ -113,6 +113,11 @@ LONG_PTR setLong(HWND window, int index, LONG_PTR value, std::size_t size) {
     writeExtra(w, index, size, value);
     return old;
   }
+  if (index != GWLP_WNDPROC && index != GWLP_HINSTANCE && index != GWLP_HWNDPARENT &&
+      index != GWLP_ID && index != GWL_STYLE && index != GWL_EXSTYLE && index != GWLP_USERDATA) {
+    extraIndexFault(setName(size), window, index, size, w->extra.size());
+    return 0;
+  }
   LONG_PTR old = getLong(window, index, size);
   switch (index) {
     case GWLP_WNDPROC:
@@ -134,7 +139,7 @@ LONG_PTR setLong(HWND window, int index, LONG_PTR value, std::size_t size) {
       w->userData = value;
       break;
     default:
-      return 0;  // getLong told the fault
+      break;
   }
   return old;
 }
