@@ -1,11 +1,12 @@
 # English dialog templates (dialog units, 8-point UI font) and the main window's menu.
 
 # Main window: the source pane on the left, the target pane on the right, below the toolbar
-# that the program places along the top (about 20 units high).
+# that the program places along the top (about 20 units high). The menu bar the program attaches
+# takes about 12 units off the bottom of the client area: the height leaves room for it.
 dialog 6300 {
   caption "Glyphdesk"
   style WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | DS_3DLOOK
-  at 0 0  size 340 236
+  at 0 0  size 340 248
   font 8 "DejaVu Sans"
 
   control static IDC_STATIC "S&ource fonts" at 8 24 size 158 9 style WS_VISIBLE | SS_LEFT

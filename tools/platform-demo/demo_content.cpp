@@ -86,12 +86,14 @@ void fill(HWND dialog, const Shown& shown) {
       SetDlgItemTextA(dialog, 7056, "CurrentRow: 1");
       SetDlgItemTextA(dialog, 7055, "LastRow: 1");
       break;
-    case 11500:
+    case 11500: {
+      auto program = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
       SendDlgItemMessageA(dialog, 11501, STM_SETICON,
-                          reinterpret_cast<WPARAM>(gdiLoadSystemIcon(32512)), 0);
+                          reinterpret_cast<WPARAM>(LoadIconA(program, MAKEINTRESOURCEA(55))), 0);
       setText(dialog, 11504, text(bundle, 101, "6", "00"));
       SetDlgItemTextA(dialog, 11502, "10:42:17  Mar 14 2025");  // a fixed build stamp
       break;
+    }
     case 15000:
       SetWindowTextA(dialog, text(bundle, 16070).c_str());
       setText(dialog, 15001, text(bundle, 16071));

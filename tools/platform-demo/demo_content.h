@@ -5,8 +5,7 @@
 
 namespace demo {
 
-// The dialogs shown, in order, and the menu attached to the main window.
-inline constexpr int kDialogIds[] = {6300, 7050, 11500, 15000, 27000};
+// The menu attached to the main window (every dialog of the bundle is shown, by increasing id).
 inline constexpr int kMainMenuId = 6325;
 
 // One shown dialog, the parameter of its creation: its template id and the bundle whose texts

@@ -11,8 +11,9 @@
 #include "demo_content.h"
 #include "glyphdesk/shell/bundle_reporter.h"
 #include "platform/input.h"
-#include "platform/resource.h"
+#include "platform/resource_formats.h"
 #include "platform/surface.h"
+#include "resources/glyphdesk/glyphdesk_resources.h"
 
 namespace {
 
@@ -50,17 +51,24 @@ LRESULT ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND openDialog(HINSTANCE bundle, int id) {
+// The English bundle, and the program's own pictures (icon 55) under which the dialogs are made.
+struct Modules {
+  HINSTANCE bundle;
+  HINSTANCE program;
+};
+
+HWND openDialog(const Modules& modules, uint32_t id) {
+  HINSTANCE bundle = modules.bundle;
   DialogTemplateView view;
-  if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) {
-    std::fprintf(stderr, "platform-demo: the bundle has no dialog %d\n", id);
+  if (!resourceLoadDialog(bundle, id, view)) {
+    std::fprintf(stderr, "platform-demo: the bundle has no dialog %u\n", id);
     return nullptr;
   }
-  demo::Shown shown{id, bundle};
-  HWND dialog = CreateDialogIndirectParamA(nullptr, &view, nullptr, demo::dialogProc,
+  demo::Shown shown{static_cast<int>(id), bundle};
+  HWND dialog = CreateDialogIndirectParamA(modules.program, &view, nullptr, demo::dialogProc,
                                            reinterpret_cast<LPARAM>(&shown));
   if (!dialog) {
-    std::fprintf(stderr, "platform-demo: dialog %d could not be created\n", id);
+    std::fprintf(stderr, "platform-demo: dialog %u could not be created\n", id);
     return nullptr;
   }
   if (id == 6300) SetMenu(dialog, LoadMenuA(bundle, MAKEINTRESOURCEA(demo::kMainMenuId)));
@@ -150,7 +158,7 @@ bool extras(HWND main, HINSTANCE bundle, bool english, const std::string& dir) {
   return false;
 }
 
-int screenshots(HINSTANCE bundle, bool english, const std::string& dir) {
+int screenshots(const Modules& modules, bool english, const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!std::filesystem::is_directory(dir)) {
@@ -158,21 +166,21 @@ int screenshots(HINSTANCE bundle, bool english, const std::string& dir) {
     return 1;
   }
   bool ok = true;
-  for (int id : demo::kDialogIds) {
-    HWND dialog = openDialog(bundle, id);
+  for (uint32_t id : resourceIds(modules.bundle, resourceKindDialog)) {
+    HWND dialog = openDialog(modules, id);
     if (!dialog) {
       ok = false;
       continue;
     }
     pumpThrough(dialog);
     ok = shoot(dialog, dir + "/dialog-" + std::to_string(id) + ".png") && ok;
-    if (id == 6300) ok = extras(dialog, bundle, english, dir) && ok;
+    if (id == 6300) ok = extras(dialog, modules.bundle, english, dir) && ok;
     DestroyWindow(dialog);
   }
   return ok ? 0 : 1;
 }
 
-int interactive(HINSTANCE bundle) {
+int interactive(const Modules& modules) {
   if (std::strcmp(platform::displayBackendName(), "headless") == 0) {
     std::printf(
         "platform-demo: the headless display is in use; there is no screen to show the "
@@ -181,8 +189,8 @@ int interactive(HINSTANCE bundle) {
   }
   std::vector<HWND> dialogs;
   int offset = 0;
-  for (int id : demo::kDialogIds) {
-    if (HWND d = openDialog(bundle, id)) {
+  for (uint32_t id : resourceIds(modules.bundle, resourceKindDialog)) {
+    if (HWND d = openDialog(modules, id)) {
       SetWindowPos(d, nullptr, offset, offset, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       dialogs.push_back(d);
       offset += 40;
@@ -229,8 +237,9 @@ int main(int argc, char** argv) {
                  name.c_str());
     return 1;
   }
-  int result = args[0] == "--interactive" ? interactive(bundle)
-                                          : screenshots(bundle, language == "us", args[0]);
+  Modules modules{bundle, resourceOpenDirectory(glyphdeskResourceDirectory())};
+  int result = args[0] == "--interactive" ? interactive(modules)
+                                          : screenshots(modules, language == "us", args[0]);
   FreeLibrary(bundle);
   return result;
 }

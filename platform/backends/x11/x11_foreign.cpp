@@ -346,6 +346,102 @@ std::uint64_t topAt(POINT at, SurfaceId* ours) {
   return 0;
 }
 
+bool listHas(const std::vector<long>& atoms, const char* name) {
+  Atom wanted = atomNamed(name);
+  return std::any_of(atoms.begin(), atoms.end(),
+                     [wanted](long a) { return static_cast<Atom>(a) == wanted; });
+}
+
+// The class of its WM_CLASS (the instance name when it has no class); "" without one.
+std::string classNameOf(::Window window) {
+  XClassHint hint{};
+  if (!XGetClassHint(connection().display, window, &hint)) return {};
+  std::string name = hint.res_class ? hint.res_class : hint.res_name ? hint.res_name : "";
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return name;
+}
+
+// Iconic by the window manager's WM_STATE (or its _NET_WM_STATE_HIDDEN).
+bool iconic(::Window window, const std::vector<long>& netState) {
+  Atom state = atomNamed("WM_STATE");
+  std::vector<long> wmState = longsProperty(window, state, state, 2);
+  return (!wmState.empty() && wmState[0] == IconicState) ||
+         listHas(netState, "_NET_WM_STATE_HIDDEN");
+}
+
+bool fixedSize(::Window window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  return XGetWMNormalHints(connection().display, window, &hints, &supplied) &&
+         (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+         hints.min_width == hints.max_width && hints.min_height == hints.max_height;
+}
+
+void ownerOf(::Window window, ForeignWindows::Facts* out) {
+  Connection& c = connection();
+  ::Window owner = 0;
+  if (!XGetTransientForHint(c.display, window, &owner) || !owner || owner == c.root) return;
+  auto mine = c.byWindow.find(owner);
+  if (mine != c.byWindow.end())
+    out->ownerOurs = mine->second;
+  else
+    out->owner = owner;
+}
+
+bool facts(std::uint64_t id, ForeignWindows::Facts* out) {
+  Connection& c = connection();
+  XWindowAttributes a{};
+  if (!c.display || !XGetWindowAttributes(c.display, id, &a)) return false;
+  *out = {};
+  out->className = classNameOf(id);
+  ownerOf(id, out);
+  std::vector<long> state = longsProperty(id, atomNamed("_NET_WM_STATE"), XA_ATOM, 32);
+  std::vector<long> types = longsProperty(id, atomNamed("_NET_WM_WINDOW_TYPE"), XA_ATOM, 16);
+  bool dock = listHas(types, "_NET_WM_WINDOW_TYPE_DOCK");
+  out->shown = a.map_state == IsViewable;
+  out->minimized = iconic(id, state);
+  out->maximized = listHas(state, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                   listHas(state, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  out->topmost = dock || listHas(state, "_NET_WM_STATE_ABOVE");
+  out->toolWindow = dock || listHas(types, "_NET_WM_WINDOW_TYPE_UTILITY") ||
+                    listHas(types, "_NET_WM_WINDOW_TYPE_TOOLBAR") ||
+                    listHas(state, "_NET_WM_STATE_SKIP_TASKBAR");
+  out->framed = !a.override_redirect && !dock && !listHas(types, "_NET_WM_WINDOW_TYPE_SPLASH");
+  out->resizable = out->framed && !fixedSize(id);
+  out->popup = a.override_redirect || dock || out->owner || out->ownerOurs;
+  return true;
+}
+
+// The top-level window holding the X input focus, as FindWindow knows it (the client window).
+::Window focusClient() {
+  Connection& c = connection();
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.display, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == c.root) return 0;
+  ::Window top = frameOf(focus);
+  return top ? clientIn(top) : 0;
+}
+
+std::uint64_t foreground(SurfaceId* ours) {
+  Connection& c = connection();
+  *ours = 0;
+  if (!c.display) return 0;
+  ::Window active = 0;
+  if (managed()) {
+    std::vector<long> net = longsProperty(c.root, atomNamed("_NET_ACTIVE_WINDOW"), XA_WINDOW, 1);
+    active = net.empty() ? 0 : static_cast<::Window>(net[0]);
+  } else {
+    active = focusClient();
+  }
+  if (!active) return 0;
+  auto mine = c.byWindow.find(active);
+  if (mine == c.byWindow.end()) return active;
+  *ours = mine->second;
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace platform::display::x11
@@ -354,7 +450,8 @@ namespace platform::display {
 
 const ForeignWindows* x11ForeignWindows() {
   using namespace x11;
-  static const ForeignWindows f{find, rect, activate, show, move, taskBar, pointer, topAt};
+  static const ForeignWindows f{find,    rect,    activate, show,  move,
+                                taskBar, pointer, topAt,    facts, foreground};
   return &f;
 }
 

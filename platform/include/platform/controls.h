@@ -114,7 +114,7 @@ enum : UINT {
   STM_SETIMAGE = 0x0172,
   STM_GETIMAGE = 0x0173
 };
-enum : UINT { IMAGE_BITMAP = 0, IMAGE_ICON = 1 };
+// STM_SETIMAGE and STM_GETIMAGE take IMAGE_ICON (gdi_resources.h).
 enum : UINT { STN_CLICKED = 0, STN_DBLCLK = 1 };
 
 // ---- Button (push and default push buttons) ----

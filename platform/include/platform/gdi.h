@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gdi_resources.h"
 #include "platform/gdi_types.h"
 
 // ---- Objects ----
@@ -263,7 +264,8 @@ HBITMAP gdiCreateMonoBitmapFromPalette(const GdiPaletteImage* image);
 
 // System bitmaps: the check mark (13 × 13, monochrome, the mark 0 on 1).
 inline constexpr int OBM_CHECK = 32760;
-// A system bitmap, owned by the caller; null for an unknown id.
+// A system bitmap, owned by the caller; null for an unknown id. (LoadBitmapA with a null
+// instance and MAKEINTRESOURCE(OBM_CHECK) gives the same.)
 HBITMAP gdiLoadSystemBitmap(int id);
 
 // ---- Icons ----
@@ -285,7 +287,8 @@ HICON CreateIconIndirect(const ICONINFO* info);
 // transparent); null when malformed.
 HICON gdiCreateIconFromPalette(const GdiPaletteImage* colour, const GdiPaletteImage* mask);
 // System icons by their ids: application 32512, hand (error) 32513, question 32514,
-// exclamation 32515, asterisk (information) 32516. Shared: DestroyIcon leaves them alone.
+// exclamation 32515, asterisk (information) 32516 (IDI_APPLICATION .. IDI_ASTERISK for
+// LoadIconA). Shared: DestroyIcon leaves them alone.
 HICON gdiLoadSystemIcon(int id);
 BOOL DestroyIcon(HICON icon);
 // Sizes of the icon; false for an unknown handle.

@@ -7,6 +7,12 @@
 
 #include "platform/types.h"
 
+#ifndef MAKEINTRESOURCEA
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
+#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
+#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
+#endif
+
 // ---- The compiled resource directory (written by the resource compiler, read by the loader) ----
 
 // Resource kinds; the numbers follow the usual resource type numbers.
@@ -49,7 +55,6 @@ inline constexpr char kModuleSuffix[] = ".so";
 
 // ---- Module handles ----
 
-
 // Loads a shared object. A name with a '/' (or '\\', read as '/') is a path; a bare name is
 // looked for beside the running executable only. Loading the same file again answers the same
 // handle and counts the reference. Null when the file is missing, cannot be loaded, or carries a
@@ -69,6 +74,13 @@ HINSTANCE resourceOpenDirectory(const QzResourceDirectory* directory);
 // The bytes of resource (kind, id); false when the module has no such resource or the handle is
 // null or unknown.
 bool resourceFind(HINSTANCE instance, uint32_t kind, uint32_t id, const void** data, size_t* size);
+
+// Calls `callback` with MAKEINTRESOURCE(id) for each resource of `kind` (MAKEINTRESOURCE of a
+// ResourceKind) in the module, by increasing id, until it answers FALSE. FALSE when the module is
+// unknown, has none of the kind, or the callback stopped.
+typedef BOOL (*ENUMRESNAMEPROCA)(HMODULE module, const char* kind, char* name, std::intptr_t param);
+BOOL EnumResourceNamesA(HMODULE module, const char* kind, ENUMRESNAMEPROCA callback,
+                        std::intptr_t param);
 
 // String `id`: true with its text (NUL-terminated, owned by the module) and its length, false
 // when the module has none. An empty string is found, with length 0.

@@ -261,6 +261,9 @@ bool iconPixelTransparent(const IconImageView& icon, uint32_t x, uint32_t y);
 
 // ---- Lookups through a module handle (resourceFind, then the reader) ----
 
+// The ids of the module's resources of `kind`, increasing; empty for an unknown module.
+std::vector<uint32_t> resourceIds(HINSTANCE instance, uint32_t kind);
+
 bool resourceLoadDialog(HINSTANCE instance, uint32_t id, DialogTemplateView& out);
 bool resourceLoadMenu(HINSTANCE instance, uint32_t id, MenuView& out);
 bool resourceLoadBitmap(HINSTANCE instance, uint32_t id, BitmapView& out);

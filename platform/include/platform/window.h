@@ -2,6 +2,7 @@
 // capture, painting and the facts of the screen.
 #pragma once
 
+#include "platform/last_error.h"
 #include "platform/message.h"
 #include "platform/types.h"
 
@@ -59,6 +60,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 // The class as registered: a class of instance first, then a global class.
 BOOL GetClassInfoA(HINSTANCE instance, const char* className, WNDCLASSA* wc);
 BOOL GetClassInfoExA(HINSTANCE instance, const char* className, WNDCLASSEXA* wc);
+// The class name, cut to size - 1 characters; the count copied. Another program's window
+// (FindWindow's): the class the display knows it by (its WM_CLASS class on X).
 int GetClassNameA(HWND window, char* buffer, int size);
 
 enum : int {
@@ -74,7 +77,8 @@ enum : int {
   GCW_ATOM = -32,
   GCLP_HICONSM = -34,
 };
-// Class data by index: the negative indexes above, or a byte offset into the class extra bytes.
+// Class data by index: the negative indexes above, or a byte offset into the class extra bytes
+// (the rules of window extra bytes below hold for them too).
 ULONG_PTR GetClassLongPtrA(HWND window, int index);
 ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 
@@ -178,9 +182,24 @@ enum : int {
 enum : int { DWLP_MSGRESULT = 0, DWLP_DLGPROC = 8, DWLP_USER = 16, DLGWINDOWEXTRA = 48 };
 enum : int { DWL_MSGRESULT = DWLP_MSGRESULT };
 
-// Window data by index: the negative indexes above or a byte offset into the window extra bytes
-// (the slot must lie inside them, else 0). Set answers the previous value. A new GWLP_WNDPROC
-// subclasses the window; a style change sends WM_STYLECHANGING and WM_STYLECHANGED.
+// Window and class extra bytes are counted in bytes and addressed by byte offset. Code laid out
+// in 4-byte slots gives each slot the room of a pointer: its slot at offset 4k is at offset
+// k * sizeof(LONG_PTR) here, and its n bytes of extra memory are n / 4 * sizeof(LONG_PTR) bytes
+// (12 bytes, three slots, are 24 bytes on 64-bit). The DWLP_ offsets and DLGWINDOWEXTRA above are
+// byte offsets already and are used as they are.
+//
+// An access that does not lie inside the extra bytes (a negative offset that names nothing, or
+// offset + the value's size beyond them) fails: it answers 0, writes nothing, sets the last error
+// to ERROR_INVALID_INDEX, and a debug build (without NDEBUG) says so on standard error. An unknown
+// window sets ERROR_INVALID_WINDOW_HANDLE. Success leaves the last error alone (clear it first to
+// tell a stored 0 from a failure).
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
+// Window data by index: the negative indexes above or a byte offset into the window extra bytes.
+// Set answers the previous value. A new GWLP_WNDPROC subclasses the window; a style change sends
+// WM_STYLECHANGING and WM_STYLECHANGED. Other programs' windows (FindWindow's) answer GWL_STYLE
+// and GWL_EXSTYLE from what the display tells of them.
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG GetWindowLongA(HWND window, int index);
@@ -213,7 +232,8 @@ enum : UINT { GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3 };
 // Walks in Z order (top first): GW_CHILD is the topmost child, GW_HWNDNEXT the next one down.
 HWND GetWindow(HWND window, UINT command);
 HWND GetTopWindow(HWND window);
-// A child's parent; a top-level window's owner.
+// A child's parent; a popup top-level window's owner. Another program's window (FindWindow's):
+// the window it belongs to (its transient-for window on X), ours or another program's.
 HWND GetParent(HWND window);
 HWND SetParent(HWND child, HWND newParent);
 HWND GetAncestor(HWND window, UINT flags);
@@ -253,6 +273,7 @@ enum : int {
 };
 // Answers whether the window was visible before.
 BOOL ShowWindow(HWND window, int command);
+// These three answer for other programs' windows too (FindWindow's), from the display.
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
@@ -336,6 +357,8 @@ HWND GetFocus();
 HWND SetActiveWindow(HWND window);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND window);
+// The window that has the display's input: another program's (a handle as FindWindow gives) or
+// our active window (null when neither).
 HWND GetForegroundWindow();
 // All mouse input goes to the capturing window; the one losing capture gets WM_CAPTURECHANGED.
 HWND SetCapture(HWND window);

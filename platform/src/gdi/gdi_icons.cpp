@@ -8,12 +8,8 @@
 namespace gdi {
 namespace {
 
-struct IconObject {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> colour;
-  std::vector<uint8_t> mask;  // 1 where the screen shows through
-  bool shared = false;        // a system icon
+struct IconObject : IconPixels {
+  bool shared = false;  // a system icon or a shared load
 };
 
 std::unordered_map<IconObject*, std::unique_ptr<IconObject>>& icons() {
@@ -90,6 +86,38 @@ std::unique_ptr<IconObject> drawSystemIcon(Sign sign) {
 }
 
 }  // namespace
+
+HICON iconAdd(IconPixels pixels, bool shared) {
+  auto icon = std::make_unique<IconObject>();
+  static_cast<IconPixels&>(*icon) = std::move(pixels);
+  icon->shared = shared;
+  return addIcon(std::move(icon));
+}
+
+bool iconPixelsOf(HICON handle, IconPixels* out) {
+  IconObject* icon = findIcon(handle);
+  if (icon == nullptr) return false;
+  *out = *icon;
+  return true;
+}
+
+IconPixels iconScaled(const IconPixels& icon, int width, int height) {
+  IconPixels out;
+  out.width = width;
+  out.height = height;
+  out.colour.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  out.mask.resize(out.colour.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      size_t from =
+          static_cast<size_t>((y * icon.height / height) * icon.width + x * icon.width / width);
+      size_t to = static_cast<size_t>(y * width + x);
+      out.colour[to] = icon.colour[from];
+      out.mask[to] = icon.mask[from];
+    }
+  return out;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -101,14 +129,11 @@ HICON CreateIconIndirect(const ICONINFO* info) {
   if (mask == nullptr || colour == nullptr) return nullptr;
   const int w = colour->surface.width, h = colour->surface.height;
   if (mask->surface.width != w || mask->surface.height != h) return nullptr;
-  auto icon = std::make_unique<IconObject>();
-  icon->width = w;
-  icon->height = h;
-  icon->colour = colour->pixels;
-  icon->mask.resize(mask->pixels.size());
+  IconPixels icon{w, h, colour->pixels, {}};
+  icon.mask.resize(mask->pixels.size());
   for (size_t i = 0; i < mask->pixels.size(); ++i)
-    icon->mask[i] = (mask->pixels[i] & white) == white ? 1 : 0;
-  return addIcon(std::move(icon));
+    icon.mask[i] = (mask->pixels[i] & white) == white ? 1 : 0;
+  return iconAdd(std::move(icon), false);
 }
 
 HICON gdiCreateIconFromPalette(const GdiPaletteImage* colour, const GdiPaletteImage* mask) {
@@ -116,13 +141,10 @@ HICON gdiCreateIconFromPalette(const GdiPaletteImage* colour, const GdiPaletteIm
   if (colour == nullptr || mask == nullptr || mask->bitsPerPixel != 1) return nullptr;
   if (mask->width != colour->width || mask->height != colour->height) return nullptr;
   if (!decodeImage(*colour, pixels) || !decodeImage(*mask, maskPixels)) return nullptr;
-  auto icon = std::make_unique<IconObject>();
-  icon->width = colour->width;
-  icon->height = colour->height;
-  icon->colour = std::move(pixels);
-  icon->mask.resize(maskPixels.size());
-  for (size_t i = 0; i < maskPixels.size(); ++i) icon->mask[i] = maskPixels[i] == white ? 1 : 0;
-  return addIcon(std::move(icon));
+  IconPixels icon{colour->width, colour->height, std::move(pixels), {}};
+  icon.mask.resize(maskPixels.size());
+  for (size_t i = 0; i < maskPixels.size(); ++i) icon.mask[i] = maskPixels[i] == white ? 1 : 0;
+  return iconAdd(std::move(icon), false);
 }
 
 HICON gdiLoadSystemIcon(int id) {

@@ -148,4 +148,19 @@ bool decodeImage(const GdiPaletteImage& image, std::vector<uint32_t>& pixels);
 // The system colour brush of index (a stock brush that follows the scheme).
 BrushObject* sysColorBrush(int index);
 
+// An icon's pixels: the picture (0x00RRGGBB) and the mask (1 where the screen shows through),
+// width × height each, rows top first.
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> colour;
+  std::vector<uint8_t> mask;
+};
+// A new icon of the pixels; a shared one outlives DestroyIcon (the system's, LR_SHARED loads).
+HICON iconAdd(IconPixels pixels, bool shared);
+// The pixels of a live icon; false for an unknown handle.
+bool iconPixelsOf(HICON icon, IconPixels* out);
+// The icon scaled to width × height, nearest pixel.
+IconPixels iconScaled(const IconPixels& icon, int width, int height);
+
 }  // namespace gdi

@@ -1,8 +1,10 @@
 // Resource lookup through module handles: by (kind, id), strings, and the directory check.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "module_table.h"
+#include "platform/resource_formats.h"
 
 namespace {
 
@@ -49,6 +51,27 @@ bool resourceFind(HINSTANCE instance, uint32_t kind, uint32_t id, const void** d
   if (data != nullptr) *data = entry->data;
   if (size != nullptr) *size = entry->size;
   return true;
+}
+
+std::vector<uint32_t> resourceIds(HINSTANCE instance, uint32_t kind) {
+  std::vector<uint32_t> ids;
+  std::lock_guard<std::mutex> hold(moduleTableLock());
+  if (!moduleIsLive(instance) || instance->directory == nullptr) return ids;
+  const QzResourceDirectory* directory = instance->directory;
+  for (size_t i = 0; i < directory->count; ++i)
+    if (directory->entries[i].kind == kind) ids.push_back(directory->entries[i].id);
+  return ids;
+}
+
+BOOL EnumResourceNamesA(HMODULE module, const char* kind, ENUMRESNAMEPROCA callback,
+                        std::intptr_t param) {
+  if (callback == nullptr || !IS_INTRESOURCE(kind)) return FALSE;
+  // Called without the module table's lock: the callback may look resources up.
+  std::vector<uint32_t> ids =
+      resourceIds(module, static_cast<uint32_t>(reinterpret_cast<std::uintptr_t>(kind)));
+  for (uint32_t id : ids)
+    if (!callback(module, kind, const_cast<char*>(MAKEINTRESOURCEA(id)), param)) return FALSE;
+  return ids.empty() ? FALSE : TRUE;
 }
 
 bool resourceFindString(HINSTANCE instance, uint32_t id, const char** text, size_t* length) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -117,6 +118,26 @@ struct ForeignWindows {
   // The topmost shown top-level window at a point of the screen: another program's (answered),
   // or one of this program's (0, its surface in *ours); 0 and no surface over the bare desktop.
   std::uint64_t (*topAt)(POINT at, SurfaceId* ours);
+  // What the display tells of one of them.
+  struct Facts {
+    std::string className;    // its class ("" when it has none)
+    std::uint64_t owner = 0;  // the window it belongs to (is transient for): another program's
+    SurfaceId ownerOurs = 0;  // or one of this program's
+    bool shown = false;
+    bool minimized = false;
+    bool maximized = false;   // both ways
+    bool topmost = false;     // kept above others (a dock, or asked for)
+    bool toolWindow = false;  // a utility, toolbar or dock window, or one kept off the task bar
+    bool framed = false;      // a window manager gives it a title bar (no override, no dock)
+    bool resizable = false;   // no fixed size
+    bool popup = false;       // not an ordinary application window: overrides the manager,
+                              // belongs to another, or is a dock
+  };
+  // False when it is gone.
+  bool (*facts)(std::uint64_t id, Facts* out);
+  // The window that has the display's input: another program's (answered), or one of this
+  // program's (0, its surface in *ours); 0 and no surface when none has it.
+  std::uint64_t (*foreground)(SurfaceId* ours);
 };
 
 // The backend chosen for this process (opened at the first call).

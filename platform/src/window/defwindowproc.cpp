@@ -42,6 +42,21 @@ LRESULT eraseBackground(Window* w, HDC dc) {
   return 1;
 }
 
+// The background of a minimised window's icon: its parent's, the desktop colour for a top-level
+// window (and for a parent without a background brush).
+LRESULT eraseIconBackground(Window* w, HDC dc) {
+  if (!dc) return 0;
+  constexpr std::uintptr_t kDesktopColour = 1;  // COLOR_DESKTOP; a brush is index + 1
+  Window* parent = find(w->parent);
+  HBRUSH brush = parent && !isDesktop(parent) && parent->windowClass
+                     ? parent->windowClass->background
+                     : nullptr;
+  if (!brush) brush = reinterpret_cast<HBRUSH>(kDesktopColour + 1);
+  RECT r{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  FillRect(dc, &r, brush);
+  return 1;
+}
+
 void paintDefault(HWND window) {
   PAINTSTRUCT ps;
   if (BeginPaint(window, &ps)) EndPaint(window, &ps);
@@ -176,6 +191,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return contextMenuFromClick(window, lParam);
     case WM_ERASEBKGND:
       return eraseBackground(w, reinterpret_cast<HDC>(wParam));
+    case WM_ICONERASEBKGND:
+      return eraseIconBackground(w, reinterpret_cast<HDC>(wParam));
     case WM_PAINT:
       paintDefault(window);
       return 0;

@@ -163,8 +163,10 @@ BOOL SetForegroundWindow(HWND window) {
   return now && state().active == topLevelOf(now)->handle ? TRUE : FALSE;
 }
 
+// Another program's window when the display's input is there, else our active window.
 HWND GetForegroundWindow() {
-  return state().active;
+  HWND other = foreignForeground();
+  return other ? other : state().active;
 }
 
 HWND SetCapture(HWND window) {

@@ -112,4 +112,61 @@ BOOL foreignPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy
   return TRUE;
 }
 
+namespace {
+
+bool factsOf(HWND window, display::ForeignWindows::Facts* facts) {
+  std::uint64_t id = 0;
+  const display::ForeignWindows* f = foreignOf(window, &id);
+  return f && f->facts(id, facts);
+}
+
+// This program's top-level window on a surface; null for none.
+HWND ownWindowOf(display::SurfaceId surface) {
+  for (HWND h : desktop()->children) {
+    Window* w = find(h);
+    if (w && w->surfaceId == surface) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The styles a window of its kind has here: a framed application window is overlapped with a
+// caption, one that belongs to another or overrides the window manager a popup.
+bool foreignStyles(HWND window, DWORD* style, DWORD* exStyle) {
+  display::ForeignWindows::Facts f;
+  if (!factsOf(window, &f)) return false;
+  DWORD s = f.popup || !f.framed ? WS_POPUP : WS_OVERLAPPED;
+  if (f.framed) s |= WS_CAPTION | WS_SYSMENU;
+  if (f.framed && !f.owner && !f.ownerOurs) s |= WS_MINIMIZEBOX;
+  if (f.resizable) s |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+  if (f.shown) s |= WS_VISIBLE;
+  if (f.minimized) s |= WS_MINIMIZE;
+  if (f.maximized) s |= WS_MAXIMIZE;
+  *style = s;
+  *exStyle = (f.topmost ? DWORD{WS_EX_TOPMOST} : 0) | (f.toolWindow ? DWORD{WS_EX_TOOLWINDOW} : 0);
+  return true;
+}
+
+bool foreignClassName(HWND window, std::string* name) {
+  display::ForeignWindows::Facts f;
+  if (!factsOf(window, &f)) return false;
+  *name = f.className;
+  return true;
+}
+
+HWND foreignOwner(HWND window) {
+  display::ForeignWindows::Facts f;
+  if (!factsOf(window, &f)) return nullptr;
+  if (f.owner) return foreignHandle(f.owner);
+  return f.ownerOurs ? ownWindowOf(f.ownerOurs) : nullptr;
+}
+
+HWND foreignForeground() {
+  const display::ForeignWindows* f = display::foreignWindows();
+  display::SurfaceId ours = 0;
+  std::uint64_t id = f ? f->foreground(&ours) : 0;
+  return id ? foreignHandle(id) : nullptr;
+}
+
 }  // namespace platform::win

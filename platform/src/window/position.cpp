@@ -206,14 +206,19 @@ BOOL IsWindowVisible(HWND window) {
   return w && visibleDeep(w) ? TRUE : FALSE;
 }
 
+// The style bits of a window of ours or of another program's (FindWindow's).
+static DWORD styleOf(HWND window) {
+  if (Window* w = find(window)) return w->style;
+  DWORD style = 0, exStyle = 0;
+  return foreignStyles(window, &style, &exStyle) ? style : 0;
+}
+
 BOOL IsIconic(HWND window) {
-  Window* w = find(window);
-  return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+  return (styleOf(window) & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND window) {
-  Window* w = find(window);
-  return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+  return (styleOf(window) & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {

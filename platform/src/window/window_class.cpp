@@ -135,8 +135,12 @@ BOOL GetClassInfoA(HINSTANCE instance, const char* className, WNDCLASSA* wc) {
 
 int GetClassNameA(HWND window, char* buffer, int size) {
   Window* w = find(window);
-  if (!w || !buffer || size <= 0) return 0;
-  const std::string& name = w->windowClass ? w->windowClass->name : std::string("#32769");
+  if (!buffer || size <= 0) return 0;
+  std::string name;
+  if (w)
+    name = w->windowClass ? w->windowClass->name : std::string("#32769");
+  else if (!foreignClassName(window, &name))
+    return 0;
   std::size_t n = std::min(name.size(), static_cast<std::size_t>(size - 1));
   std::memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
@@ -164,12 +168,28 @@ static ULONG_PTR* classSlot(WindowClass* c, int index) {
   }
 }
 
-ULONG_PTR GetClassLongPtrA(HWND window, int index) {
+// The class of a window whose class data are asked for; null (with the last error) for none.
+static WindowClass* classOfWindow(HWND window) {
   Window* w = find(window);
-  if (!w || !w->windowClass) return 0;
-  WindowClass* c = w->windowClass;
+  if (w && w->windowClass) return w->windowClass;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return nullptr;
+}
+
+// Whether a pointer-sized value at index lies inside the class extra bytes; when not, the fault
+// is told.
+static bool classExtraSlot(const WindowClass* c, HWND window, int index, const char* call) {
+  if (index >= 0 && static_cast<std::size_t>(index) + sizeof(ULONG_PTR) <= c->extra.size())
+    return true;
+  extraIndexFault(call, window, index, sizeof(ULONG_PTR), c->extra.size());
+  return false;
+}
+
+ULONG_PTR GetClassLongPtrA(HWND window, int index) {
+  WindowClass* c = classOfWindow(window);
+  if (!c) return 0;
   if (index >= 0) {
-    if (static_cast<std::size_t>(index) + sizeof(ULONG_PTR) > c->extra.size()) return 0;
+    if (!classExtraSlot(c, window, index, "GetClassLongPtrA")) return 0;
     ULONG_PTR v;
     std::memcpy(&v, c->extra.data() + index, sizeof v);
     return v;
@@ -179,23 +199,26 @@ ULONG_PTR GetClassLongPtrA(HWND window, int index) {
   if (index == GCL_CBCLSEXTRA) return c->extra.size();
   if (index == GCW_ATOM) return c->atom;
   ULONG_PTR* slot = classSlot(c, index);
+  if (!slot) extraIndexFault("GetClassLongPtrA", window, index, sizeof(ULONG_PTR), c->extra.size());
   return slot ? *slot : 0;
 }
 
 ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value) {
-  Window* w = find(window);
-  if (!w || !w->windowClass) return 0;
-  WindowClass* c = w->windowClass;
-  ULONG_PTR old = GetClassLongPtrA(window, index);
+  WindowClass* c = classOfWindow(window);
+  if (!c) return 0;
+  ULONG_PTR old = 0;
   if (index >= 0) {
-    if (static_cast<std::size_t>(index) + sizeof(ULONG_PTR) > c->extra.size()) return 0;
+    if (!classExtraSlot(c, window, index, "SetClassLongPtrA")) return 0;
+    std::memcpy(&old, c->extra.data() + index, sizeof old);
     std::memcpy(c->extra.data() + index, &value, sizeof value);
   } else if (index == GCL_STYLE) {
+    old = c->style;
     c->style = static_cast<UINT>(value);
   } else if (ULONG_PTR* slot = classSlot(c, index)) {
+    old = *slot;
     *slot = static_cast<ULONG_PTR>(value);
   } else {
-    return 0;
+    extraIndexFault("SetClassLongPtrA", window, index, sizeof(ULONG_PTR), c->extra.size());
   }
   return old;
 }

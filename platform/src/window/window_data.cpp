@@ -1,4 +1,5 @@
 // Window data slots: procedure, instance, owner, id, styles, user data, extra bytes; the text.
+#include <cstdio>
 #include <cstring>
 
 #include "window/window_state.h"
@@ -7,8 +8,11 @@ using namespace platform::win;
 
 namespace {
 
-bool extraSlot(const Window* w, int index, std::size_t size) {
-  return index >= 0 && static_cast<std::size_t>(index) + size <= w->extra.size();
+// Whether size bytes at index lie inside the window's extra bytes; when not, the fault is told.
+bool extraSlot(const Window* w, int index, std::size_t size, const char* call) {
+  if (index >= 0 && static_cast<std::size_t>(index) + size <= w->extra.size()) return true;
+  extraIndexFault(call, w->handle, index, size, w->extra.size());
+  return false;
 }
 
 LONG_PTR readExtra(const Window* w, int index, std::size_t size) {
@@ -31,10 +35,32 @@ void writeExtra(Window* w, int index, std::size_t size, LONG_PTR value) {
   std::memcpy(w->extra.data() + index, &value, sizeof value);
 }
 
+const char* getName(std::size_t size) {
+  return size == sizeof(LONG) ? "GetWindowLongA" : "GetWindowLongPtrA";
+}
+
+const char* setName(std::size_t size) {
+  return size == sizeof(LONG) ? "SetWindowLongA" : "SetWindowLongPtrA";
+}
+
+// Another program's window: its styles as the display tells them.
+LONG_PTR foreignLong(HWND window, int index, std::size_t size) {
+  DWORD style = 0, exStyle = 0;
+  if (!foreignStyles(window, &style, &exStyle)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (index == GWL_STYLE) return static_cast<LONG_PTR>(static_cast<LONG>(style));
+  if (index == GWL_EXSTYLE) return static_cast<LONG_PTR>(static_cast<LONG>(exStyle));
+  if (index == GWLP_HWNDPARENT) return reinterpret_cast<LONG_PTR>(GetParent(window));
+  extraIndexFault(getName(size), window, index, size, 0);
+  return 0;
+}
+
 LONG_PTR getLong(HWND window, int index, std::size_t size) {
   Window* w = find(window);
-  if (!w) return 0;
-  if (index >= 0) return extraSlot(w, index, size) ? readExtra(w, index, size) : 0;
+  if (!w) return foreignLong(window, index, size);
+  if (index >= 0) return extraSlot(w, index, size, getName(size)) ? readExtra(w, index, size) : 0;
   switch (index) {
     case GWLP_WNDPROC:
       return reinterpret_cast<LONG_PTR>(w->proc);
@@ -51,6 +77,7 @@ LONG_PTR getLong(HWND window, int index, std::size_t size) {
     case GWLP_USERDATA:
       return w->userData;
     default:
+      extraIndexFault(getName(size), window, index, size, w->extra.size());
       return 0;
   }
 }
@@ -76,13 +103,22 @@ LONG_PTR setStyle(HWND window, int index, DWORD value) {
 
 LONG_PTR setLong(HWND window, int index, LONG_PTR value, std::size_t size) {
   Window* w = find(window);
-  if (!w || isDesktop(w)) return 0;
-  LONG_PTR old = getLong(window, index, size);
+  if (!w || isDesktop(w)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the desktop's data are not the caller's
+    return 0;
+  }
   if (index >= 0) {
-    if (!extraSlot(w, index, size)) return 0;
+    if (!extraSlot(w, index, size, setName(size))) return 0;
+    LONG_PTR old = readExtra(w, index, size);
     writeExtra(w, index, size, value);
     return old;
   }
+  if (index != GWLP_WNDPROC && index != GWLP_HINSTANCE && index != GWLP_HWNDPARENT &&
+      index != GWLP_ID && index != GWL_STYLE && index != GWL_EXSTYLE && index != GWLP_USERDATA) {
+    extraIndexFault(setName(size), window, index, size, w->extra.size());
+    return 0;
+  }
+  LONG_PTR old = getLong(window, index, size);
   switch (index) {
     case GWLP_WNDPROC:
       w->proc = reinterpret_cast<WNDPROC>(value);
@@ -103,12 +139,30 @@ LONG_PTR setLong(HWND window, int index, LONG_PTR value, std::size_t size) {
       w->userData = value;
       break;
     default:
-      return 0;
+      break;
   }
   return old;
 }
 
 }  // namespace
+
+namespace platform::win {
+
+void extraIndexFault([[maybe_unused]] const char* call, [[maybe_unused]] HWND window,
+                     [[maybe_unused]] int index, [[maybe_unused]] std::size_t size,
+                     [[maybe_unused]] std::size_t extraBytes) {
+  SetLastError(ERROR_INVALID_INDEX);
+#ifndef NDEBUG
+  if (index >= 0)
+    std::fprintf(stderr, "%s: %zu bytes at offset %d lie beyond the %zu extra bytes of window %p\n",
+                 call, size, index, extraBytes, static_cast<void*>(window));
+  else
+    std::fprintf(stderr, "%s: index %d names nothing of window %p\n", call, index,
+                 static_cast<void*>(window));
+#endif
+}
+
+}  // namespace platform::win
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   return getLong(window, index, sizeof(LONG_PTR));

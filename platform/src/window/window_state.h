@@ -175,6 +175,11 @@ void inputPull();  // moves the display's pending events into the input queue
 void wmEvent(const display::RawEvent& event);
 DWORD clockNow();
 
+// A window or class extra-byte access that lies outside the extra bytes (or an index that names
+// nothing): the last error, and in a debug build a line on standard error (window_data.cpp).
+void extraIndexFault(const char* call, HWND window, int index, std::size_t size,
+                     std::size_t extraBytes);
+
 // Other programs' top-level windows (foreign.cpp): handles FindWindow gives them, and their calls.
 const display::ForeignWindows* foreignOf(HWND window, std::uint64_t* id);  // null: not foreign
 HWND foreignHandle(std::uint64_t id);
@@ -183,6 +188,14 @@ bool foreignRect(HWND window, RECT* rect, bool* visible);
 BOOL foreignActivate(HWND window);
 BOOL foreignShow(HWND window, int command);
 BOOL foreignPosition(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// Its styles as the display tells them; false when it is not (or no longer) there.
+bool foreignStyles(HWND window, DWORD* style, DWORD* exStyle);
+// Its class name (the display's class of it); false when it is not there.
+bool foreignClassName(HWND window, std::string* name);
+// Its owner: another program's window (its handle) or one of ours; null for none.
+HWND foreignOwner(HWND window);
+// Another program's window that has the display's input; null when it is ours or none's.
+HWND foreignForeground();
 
 // Z order (position.cpp).
 void zPlace(Window* w, HWND insertAfter, bool bringOwned);

@@ -201,7 +201,8 @@ HWND GetTopWindow(HWND window) {
 
 HWND GetParent(HWND window) {
   Window* w = find(window);
-  if (!w || isDesktop(w)) return nullptr;
+  if (!w) return foreignOwner(window);  // another program's top-level window: its owner
+  if (isDesktop(w)) return nullptr;
   if (w->style & WS_CHILD) return w->parent;
   return (w->style & WS_POPUP) ? w->owner : nullptr;
 }

@@ -24,10 +24,14 @@ struct Image {
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
 };
 
-// 0x00RRGGBB as a COLORREF.
+// 0x00RRGGBB as a COLORREF, and back.
 inline COLORREF colorOf(uint32_t p) {
   return RGB(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
              static_cast<int>(p & 0xFF));
+}
+inline uint32_t pixelOf(COLORREF c) {
+  return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
 }
 
 // A memory context holding a colour bitmap, filled with `background` (a COLORREF).

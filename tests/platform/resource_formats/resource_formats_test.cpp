@@ -300,6 +300,28 @@ TEST(ResourceFormats, LookupsThroughAModule) {
   IconImageView icon;
   EXPECT_FALSE(resourceLoadIcon(module, 10, 16, icon));
   EXPECT_FALSE(resourceLoadIcon(nullptr, 9, 16, icon));
+
+  // The names of a kind, in order, until the callback stops.
+  struct Seen {
+    std::vector<uintptr_t> names;
+    size_t stopAfter;
+  };
+  auto record = [](HMODULE, const char*, char* name, std::intptr_t param) -> BOOL {
+    auto* seen = reinterpret_cast<Seen*>(param);
+    seen->names.push_back(reinterpret_cast<uintptr_t>(name));
+    return seen->names.size() < seen->stopAfter;
+  };
+  Seen all{{}, 10}, first{{}, 1}, none{{}, 10};
+  auto param = [](Seen& s) { return reinterpret_cast<std::intptr_t>(&s); };
+  EXPECT_TRUE(EnumResourceNamesA(module, MAKEINTRESOURCEA(resourceKindIcon), record, param(all)));
+  EXPECT_EQ(all.names, (std::vector<uintptr_t>{1, 2}));
+  EXPECT_FALSE(
+      EnumResourceNamesA(module, MAKEINTRESOURCEA(resourceKindIcon), record, param(first)));
+  EXPECT_EQ(first.names, (std::vector<uintptr_t>{1}));
+  EXPECT_FALSE(EnumResourceNamesA(module, MAKEINTRESOURCEA(resourceKindMenu), record, param(none)));
+  EXPECT_FALSE(
+      EnumResourceNamesA(nullptr, MAKEINTRESOURCEA(resourceKindIcon), record, param(none)));
+  EXPECT_TRUE(none.names.empty());
 }
 
 }  // namespace

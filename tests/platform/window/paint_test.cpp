@@ -108,6 +108,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraseTest,
                                                      standinSysColour(kColourHighlight)}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The icon background of a minimised window is what lies behind it: the parent's background,
+// and the desktop's colour behind a top-level window or a parent without a background.
+TEST_F(PaintTest, IconBackgroundIsWhatLiesBehindTheWindow) {
+  HWND top = topLevel("T", {0, 0, 100, 100});  // button-face background
+  HWND plain = topLevel("P", {100, 0, 200, 100}, WS_POPUP | WS_VISIBLE, 0, nullptr, kPlainClass);
+  struct Case {
+    HWND window;
+    std::uint32_t behind;
+  } cases[] = {{top, standinSysColour(kColourDesktop)},
+               {child(top, 1, {10, 10, 40, 40}, WS_CHILD | WS_VISIBLE, kPlainClass),
+                standinSysColour(kColourButtonFace)},
+               {child(plain, 2, {10, 10, 40, 40}), standinSysColour(kColourDesktop)}};
+  pump();
+  for (const Case& c : cases) {
+    HDC dc = GetDC(c.window);
+    RECT all;
+    GetClientRect(c.window, &all);
+    FillRect(dc, &all, sysBrush(kColourHighlight));
+    EXPECT_EQ(SendMessageA(c.window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    ReleaseDC(c.window, dc);
+    EXPECT_EQ(pixelAt(c.window, 2, 2), c.behind);
+    EXPECT_EQ(pixelAt(c.window, all.right - 1, all.bottom - 1), c.behind);
+  }
+  EXPECT_EQ(SendMessageA(top, WM_ICONERASEBKGND, 0, 0), 0) << "no context, nothing erased";
+}
+
 TEST_F(PaintTest, ValidatedWindowsAreNotPainted) {
   HWND w = topLevel("W", {0, 0, 60, 60});
   pump();

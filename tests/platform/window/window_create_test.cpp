@@ -203,9 +203,21 @@ TEST_P(ExtraBytesTest, SlotsInsideTheExtraBytesHoldValues) {
   HWND w = CreateWindowExA(0, "QzExtra", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, testInstance(),
                            nullptr);
   const LONG_PTR value = static_cast<LONG_PTR>(0x1122334455667788LL);
+  const DWORD error = GetParam().valid ? 0 : ERROR_INVALID_INDEX;
+  SetLastError(0);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(GetWindowLongPtrA(w, GetParam().index), 0);
+  EXPECT_EQ(GetLastError(), error);
+  SetLastError(0);
   EXPECT_EQ(SetWindowLongPtrA(w, GetParam().index, value), 0);
+  EXPECT_EQ(GetLastError(), error);
   EXPECT_EQ(GetWindowLongPtrA(w, GetParam().index), GetParam().valid ? value : 0);
+  std::string said = testing::internal::GetCapturedStderr();
+#ifdef NDEBUG
+  EXPECT_EQ(said, "");
+#else
+  EXPECT_EQ(said.empty(), GetParam().valid) << said;  // a debug build tells each fault
+#endif
   DestroyWindow(w);
   UnregisterClassA("QzExtra", testInstance());
 }
@@ -215,6 +227,68 @@ INSTANTIATE_TEST_SUITE_P(Slots, ExtraBytesTest,
                                            Slot{DWLP_USER, true}, Slot{DLGWINDOWEXTRA - 8, true},
                                            Slot{DLGWINDOWEXTRA - 7, false},
                                            Slot{DLGWINDOWEXTRA, false}, Slot{-100, false}));
+
+// Extra memory laid out in 4-byte slots, each slot holding a pointer here: 12 bytes (three slots)
+// are registered as 3 * sizeof(LONG_PTR), slot k is at k * sizeof(LONG_PTR). Nothing beyond the
+// last slot is read or written, for the window's and for the class's extra bytes.
+TEST_F(WindowTest, PointerSizedSlotsHoldPointersAndNothingPastThemIsTouched) {
+  constexpr int kSlot = static_cast<int>(sizeof(LONG_PTR));
+  constexpr int kSlots = 12 / 4;  // a layout of 12 bytes
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = testInstance();
+  wc.cbWndExtra = kSlots * kSlot;
+  wc.cbClsExtra = 4 / 4 * kSlot;  // a layout of 4 bytes
+  wc.lpszClassName = "QzSlots";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "QzSlots", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, testInstance(),
+                           nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GetClassLongPtrA(w, GCL_CBWNDEXTRA), static_cast<ULONG_PTR>(kSlots * kSlot));
+  int values[kSlots];
+  for (int k = 0; k < kSlots; ++k)
+    SetWindowLongPtrA(w, k * kSlot, reinterpret_cast<LONG_PTR>(&values[k]));
+  struct Fault {
+    int offset;
+    bool wide;  // pointer-sized, else 4 bytes
+  } faults[] = {{kSlots * kSlot, true},
+                {kSlots * kSlot - 1, true},
+                {kSlots * kSlot, false},
+                {kSlots * kSlot - 3, false},
+                {-1, true},
+                {-1000, false}};
+  testing::internal::CaptureStderr();
+  for (const Fault& f : faults) {
+    SetLastError(0);
+    LONG_PTR old = f.wide ? SetWindowLongPtrA(w, f.offset, -1) : SetWindowLongA(w, f.offset, -1);
+    EXPECT_EQ(old, 0) << f.offset;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << f.offset;
+  }
+  SetLastError(0);
+  EXPECT_EQ(SetClassLongPtrA(w, kSlot, 7), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  std::string said = testing::internal::GetCapturedStderr();
+#ifndef NDEBUG
+  EXPECT_NE(said.find("SetWindowLongPtrA: 8 bytes at offset 24 lie beyond the 24 extra bytes"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("SetClassLongPtrA"), std::string::npos) << said;
+#else
+  EXPECT_EQ(said, "");
+#endif
+  for (int k = 0; k < kSlots; ++k)
+    EXPECT_EQ(GetWindowLongPtrA(w, k * kSlot), reinterpret_cast<LONG_PTR>(&values[k])) << k;
+  SetLastError(0);
+  SetWindowLongA(w, kSlots * kSlot - 4, 5);
+  EXPECT_EQ(GetLastError(), 0u) << "the last 4 bytes are inside";
+  EXPECT_EQ(SetClassLongPtrA(w, 0, 9), 0u);
+  EXPECT_EQ(GetClassLongPtrA(w, 0), 9u);
+  SetLastError(0);
+  EXPECT_EQ(GetWindowLongPtrA(reinterpret_cast<HWND>(std::uintptr_t{0x77}), 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  DestroyWindow(w);
+  UnregisterClassA("QzSlots", testInstance());
+}
 
 // Two subclass procedures in front of the class procedure, each passing on to the one before.
 WNDPROC firstPrevious;

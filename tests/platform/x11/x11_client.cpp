@@ -1,5 +1,6 @@
 // x11_client: a bare X client for the display tests: a dock or panel that stands for a task
-// bar, a window manager's close request sent to a window, a window's icon property read back.
+// bar, an application window of given class and state, a window manager's close request sent to
+// a window, a window's icon property read back.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,54 @@ int bar(Display* d, bool dock) {
   long strut[12] = {0, 0, 0, kBarHeight, 0, 0, 0, 0, 0, 0, 0, width - 1};
   XChangeProperty(d, w, atom(d, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(strut), 12);
+  XSelectInput(d, w, StructureNotifyMask);
+  XMapWindow(d, w);
+  for (XEvent e; XNextEvent(d, &e), e.type != MapNotify;) {
+  }
+  XSync(d, False);
+  std::printf("ready %lu\n", w);
+  std::fflush(stdout);
+  for (;;) pause();  // until the test ends it
+}
+
+// An application window titled title of WM_CLASS class, with options: "maximized" and "above"
+// (its initial _NET_WM_STATE), "utility" (its type), "fixed" (min and max size alike),
+// "owner WINDOW" (WM_TRANSIENT_FOR). Prints "ready ID" once mapped and stays until it is ended.
+int window(Display* d, char** args, int count) {
+  int screen = DefaultScreen(d);
+  Window w = XCreateSimpleWindow(d, RootWindow(d, screen), 200, 150, 240, 160, 0, 0, 0xE0E0E0);
+  XStoreName(d, w, args[0]);
+  std::string instance = "x11_client";
+  XClassHint hint{instance.data(), args[1]};
+  XSetClassHint(d, w, &hint);
+  std::vector<Atom> states;
+  for (int i = 2; i < count; ++i) {
+    std::string option = args[i];
+    if (option == "maximized") {
+      states.push_back(atom(d, "_NET_WM_STATE_MAXIMIZED_VERT"));
+      states.push_back(atom(d, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+    } else if (option == "above") {
+      states.push_back(atom(d, "_NET_WM_STATE_ABOVE"));
+    } else if (option == "utility") {
+      Atom type = atom(d, "_NET_WM_WINDOW_TYPE_UTILITY");
+      XChangeProperty(d, w, atom(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&type), 1);
+    } else if (option == "fixed") {
+      XSizeHints size{};
+      size.flags = PMinSize | PMaxSize;
+      size.min_width = size.max_width = 240;
+      size.min_height = size.max_height = 160;
+      XSetWMNormalHints(d, w, &size);
+    } else if (option == "owner" && i + 1 < count) {
+      XSetTransientForHint(d, w, std::strtoul(args[++i], nullptr, 0));
+    } else {
+      return 2;
+    }
+  }
+  if (!states.empty())
+    XChangeProperty(d, w, atom(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
   XSelectInput(d, w, StructureNotifyMask);
   XMapWindow(d, w);
   for (XEvent e; XNextEvent(d, &e), e.type != MapNotify;) {
@@ -93,13 +143,14 @@ int icons(Display* d, Window w) {
 
 }  // namespace
 
-// x11_client dock | panel | close WINDOW | icons WINDOW
+// x11_client dock | panel | window TITLE CLASS [OPTION...] | close WINDOW | icons WINDOW
 int main(int argc, char** argv) {
   Display* d = XOpenDisplay(nullptr);
   if (!d || argc < 2) return 2;
   std::string what = argv[1];
   int r = 2;
   if (what == "dock" || what == "panel") r = bar(d, what == "dock");
+  if (argc >= 4 && what == "window") r = window(d, argv + 2, argc - 2);
   if (argc == 3 && what == "close") r = close(d, std::strtoul(argv[2], nullptr, 0));
   if (argc == 3 && what == "icons") r = icons(d, std::strtoul(argv[2], nullptr, 0));
   XCloseDisplay(d);

@@ -110,10 +110,37 @@ void sayPointer(HWND own, HWND found) {
   say("pointer " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + what);
 }
 
+std::string hex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+// What the layer answers of a window: "class NAME", "style S exstyle E", "zoomed Z iconic I".
+void sayFacts(HWND window) {
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  say(std::string("class ") + name);
+  say("style " + hex(static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE))) + " exstyle " +
+      hex(static_cast<DWORD>(GetWindowLongPtrA(window, GWL_EXSTYLE))));
+  say(std::string("zoomed ") + (IsZoomed(window) ? "1" : "0") + " iconic " +
+      (IsIconic(window) ? "1" : "0"));
+}
+
+// Whether window's parent (GetParent) is expected: "WORD same", "WORD none" or "WORD other".
+void sayParent(const std::string& word, HWND window, HWND expected) {
+  HWND parent = GetParent(window);
+  say(word + (!parent ? " none" : parent == expected ? " same" : " other"));
+}
+
 // One command from standard input: "foreground", "minimize", "restore", "modal", "pointer",
-// "end".
+// "end", "owner-of TITLE" (whether this dialog owns the window of that title).
 void command(HWND dialog, const std::string& line) {
-  if (line == "foreground") {
+  if (line.rfind("owner-of ", 0) == 0) {
+    HWND found = FindWindowA(nullptr, line.substr(9).c_str());
+    if (!found) return say("owner-of not found");
+    sayParent("owner-of", found, dialog);
+  } else if (line == "foreground") {
     say(SetForegroundWindow(dialog) ? "foreground" : "refused");
   } else if (line == "minimize" || line == "restore") {
     ShowWindow(dialog, line == "minimize" ? SW_MINIMIZE : SW_RESTORE);
@@ -266,7 +293,9 @@ void run(HWND dialog, const Options& options) {
 
 // Finds a window by title and class (when not null; this process has none of its own) and acts
 // on it: "front" brings it to the front, "move X Y" moves it keeping its size, "minimize" and
-// "restore" show it so, "pointer" tells where the pointer is and what lies under it.
+// "restore" show it so, "pointer" tells where the pointer is and what lies under it, "facts"
+// what the layer answers of it, "owner TITLE" whether its parent is the window of that title,
+// "foreground" whether it is the foreground window ("foreground found", "other" or "none").
 int find(const char* className, const char* title, char** actions, int count) {
   HWND found = FindWindowA(className, title);
   RECT r;
@@ -284,6 +313,13 @@ int find(const char* className, const char* title, char** actions, int count) {
       say(MoveWindow(found, x, y, r.right - r.left, r.bottom - r.top, TRUE) ? "moved" : "refused");
     } else if (action == "pointer") {
       sayPointer(nullptr, found);
+    } else if (action == "facts") {
+      sayFacts(found);
+    } else if (action == "owner" && i + 1 < count) {
+      sayParent("owner", found, FindWindowA(nullptr, actions[++i]));
+    } else if (action == "foreground") {
+      HWND front = GetForegroundWindow();
+      say(std::string("foreground ") + (front == found ? "found" : front ? "other" : "none"));
     } else if (action == "minimize" || action == "restore") {
       ShowWindow(found, action == "minimize" ? SW_MINIMIZE : SW_RESTORE);
       say(IsWindow(found) ? "shown " + action : "gone");

@@ -8,12 +8,15 @@
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
+inline constexpr int kColourDesktop = 1;
 inline constexpr int kColourWindow = 5;
 inline constexpr int kColourHighlight = 13;
 inline constexpr int kColourButtonFace = 15;
 
 inline std::uint32_t standinSysColour(int index) {
   switch (index) {
+    case kColourDesktop:
+      return 0x008080;
     case kColourWindow:
       return 0xFFFFFF;
     case kColourHighlight:
