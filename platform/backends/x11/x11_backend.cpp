@@ -256,6 +256,25 @@ std::string utf8Title(const std::string& s) {
   return out;
 }
 
+std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max) {
+  Connection& c = connection();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format, &count,
+                         &after, &data) != Success ||
+      !data)
+    return out;
+  if (format == 32 && actual == type) {
+    auto* v = reinterpret_cast<long*>(data);
+    out.assign(v, v + count);
+  }
+  XFree(data);
+  return out;
+}
+
 Connection& connection() {
   static Connection c;
   return c;

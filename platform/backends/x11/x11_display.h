@@ -67,6 +67,12 @@ struct Connection {
   ScreenInfo screen{};
   bool detectableRepeat = false;  // the server sends no release between repeats
   bool held[256] = {};            // keys down, by key code
+  // The window manager (x11_wm.cpp): its check window (0: none runs) and the hints it supports,
+  // looked up again once the root's properties or the check window change.
+  bool wmKnown = false;
+  bool rootWatched = false;
+  ::Window wmCheck = 0;
+  std::vector<Atom> wmSupported;
 };
 
 Connection& connection();
@@ -83,7 +89,8 @@ void wmPrepare(Surface& s);
 void wmMap(Surface& s, bool map);
 void wmPlace(Surface& s, const RECT& rect);
 void wmRelease(SurfaceId id);
-// Whether a window manager runs; an atom by name.
+// Whether a window manager runs (one that tells so on the root, as managers of today do); an
+// atom by name.
 bool managed();
 Atom atomNamed(const char* name);
 // The virtual key of a key event (from the unshifted symbol of the server's layout); 0 for none.
@@ -98,6 +105,9 @@ bool inject(const RawEvent& event);
 void setIcons(SurfaceId surface, const IconImage* images, std::size_t count);
 bool waitEvent(RawEvent* event, int timeoutMs);
 void wake();
+// A property of 32-bit items (atoms, cardinals, windows), at most max of them; empty when it has
+// none or the window is gone.
+std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max);
 // A title as UTF-8: Latin-1 unless it already is UTF-8.
 std::string utf8Title(const std::string& s);
 bool writePng(SurfaceId surface, const RECT* crop, const char* path);

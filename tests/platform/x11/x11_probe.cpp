@@ -111,7 +111,7 @@ void sayPointer(HWND own, HWND found) {
 }
 
 // One command from standard input: "foreground", "minimize", "restore", "modal", "pointer",
-// "end".
+// "end", "screen PNG" (the whole X screen).
 void command(HWND dialog, const std::string& line) {
   if (line == "foreground") {
     say(SetForegroundWindow(dialog) ? "foreground" : "refused");
@@ -126,6 +126,8 @@ void command(HWND dialog, const std::string& line) {
     say("modal ended " + std::to_string(r));
   } else if (line == "pointer") {
     sayPointer(dialog, nullptr);
+  } else if (line.rfind("screen ", 0) == 0) {
+    say(platform::displayWritePng(nullptr, line.substr(7).c_str()) ? "screen" : "no screen");
   } else if (line == "end") {
     if (HWND modal = FindWindowA(nullptr, "Probe modal")) EndDialog(modal, IDOK);
   } else {

@@ -89,10 +89,11 @@ class X11Wm : public ::testing::TestWithParam<bool> {
     }
     return false;
   }
-  // The line among those already read after the last "size 1" line, or the next one to come.
-  static bool seenOrWait(Child& c, const std::string& want) {
+  // The line among those already read after the last one starting with since, or the next one to
+  // come.
+  static bool seenOrWait(Child& c, const std::string& since, const std::string& want) {
     auto last = std::find_if(c.seen.rbegin(), c.seen.rend(),
-                             [](const std::string& l) { return l.rfind("size 1", 0) == 0; });
+                             [&](const std::string& l) { return l.rfind(since, 0) == 0; });
     if (std::find(c.seen.rbegin(), last, want) != last) return true;
     return c.waitLine(want, nullptr, kWaitMs);
   }
@@ -176,12 +177,13 @@ TEST_P(X11Wm, MinimisedAndRestoredFromOutside) {
   ASSERT_TRUE(session_.xdotool({withWm() ? "windowminimize" : "windowunmap", p.window}));
   std::string line;
   ASSERT_TRUE(p.child.waitLine("size 1", nullptr, kWaitMs));  // SIZE_MINIMIZED
-  EXPECT_TRUE(p.child.waitLine("activate 0", nullptr, kWaitMs));
+  // The window manager may move the focus away before it unmaps the window, or after.
+  EXPECT_TRUE(seenOrWait(p.child, "ready", "activate 0"));
   EXPECT_TRUE(session_.windowNamed("Probe iconic", 0).empty());
   ASSERT_TRUE(session_.xdotool({withWm() ? "windowactivate" : "windowmap", p.window}));
   ASSERT_TRUE(p.child.waitLine("size 0", &line, kWaitMs));
   EXPECT_TRUE(waitRect(p.child, p.rect));  // back where it was
-  EXPECT_TRUE(seenOrWait(p.child, "activate 1"));
+  EXPECT_TRUE(seenOrWait(p.child, "size 1", "activate 1"));
   EXPECT_TRUE(waitFor([&] { return inputWindow() == p.window; }, kWaitMs));
 }
 
