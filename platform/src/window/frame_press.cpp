@@ -31,7 +31,10 @@ Tracked trackPointer(HWND window, const std::function<bool(POINT)>& follow) {
   SetCapture(window);
   for (;;) {
     if (GetCapture() != window) return t;
-    if (!keyDownNow(VK_LBUTTON) && !buttonUpQueued()) break;  // its release went elsewhere
+    if (!keyDownNow(VK_LBUTTON) && !buttonUpQueued()) {
+      t.released = true;  // where no window of ours takes its message
+      break;
+    }
     MSG msg;
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));
@@ -132,10 +135,12 @@ void frameDrag(HWND window, WPARAM command, POINT start) {
   const RECT from = w->rect;
   bool moving = false, handed = false;
   sendMessage(window, WM_ENTERSIZEMOVE, 0, 0);
+  auto beyond = [&](POINT p) {
+    return std::abs(p.x - start.x) >= GetSystemMetrics(SM_CXDRAG) ||
+           std::abs(p.y - start.y) >= GetSystemMetrics(SM_CYDRAG);
+  };
   auto follow = [&](POINT p) {
-    if (!moving && std::abs(p.x - start.x) < GetSystemMetrics(SM_CXDRAG) &&
-        std::abs(p.y - start.y) < GetSystemMetrics(SM_CYDRAG))
-      return true;
+    if (!moving && !beyond(p)) return true;
     moving = true;
     Window* now = find(window);
     if (!now) return false;
@@ -152,8 +157,10 @@ void frameDrag(HWND window, WPARAM command, POINT start) {
     // The window manager follows the button to its release, which it keeps.
     keyStateRaw(VK_LBUTTON, false);
     keyStateRetrieved(VK_LBUTTON, false);
-  } else if (moving && find(window)) {
-    placeAt(window, t.released ? dragged(from, hit, t.at.x - start.x, t.at.y - start.y) : from);
+  } else if (find(window) && t.released && (moving || beyond(t.at))) {
+    placeAt(window, dragged(from, hit, t.at.x - start.x, t.at.y - start.y));
+  } else if (find(window) && moving) {
+    placeAt(window, from);  // called off
   }
   if (find(window)) sendMessage(window, WM_EXITSIZEMOVE, 0, 0);
 }
