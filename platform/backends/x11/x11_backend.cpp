@@ -177,9 +177,9 @@ void placeSurface(SurfaceId id, const RECT& rect, bool visible) {
     hints.height = std::max(height, 1);
     hints.win_gravity = StaticGravity;
     XSetWMNormalHints(c.display, s.window, &hints);
+    wmPlace(s, rect);
     XMoveResizeWindow(c.display, s.window, hints.x, hints.y, static_cast<unsigned>(hints.width),
                       static_cast<unsigned>(hints.height));
-    wmPlace(s, rect);
     s.rect = rect;
     s.placed = true;
   }

@@ -32,6 +32,7 @@ struct Surface {
   bool leavingIcon = false;     // no longer iconic: placeSurface maps or withdraws it
   unsigned long mapSerial = 0;  // map notifications from before our latest request are stale
   std::vector<RECT> placing;    // our configure requests the server has not confirmed yet
+  unsigned long placeSerial = 0;  // notices from before our latest configure request are stale
   std::string className;
   bool modal = false;
 };
@@ -83,7 +84,7 @@ void putPixels(const Surface& s, RECT area);
 // Handles one X event: exposures are answered here, input is queued as raw events.
 void handle(const XEvent& event);
 // The window manager's side (x11_wm.cpp): focus, placement, map state and property events;
-// a new surface's hints; our map requests; where a surface is placed.
+// a new surface's hints; our map requests; a surface about to be placed (before the request).
 void wmHandle(const XEvent& event);
 void wmPrepare(Surface& s);
 void wmMap(Surface& s, bool map);

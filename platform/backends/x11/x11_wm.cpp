@@ -189,7 +189,8 @@ void configured(const XConfigureEvent& e) {
   Connection& c = connection();
   SurfaceId id = idOf(e.window);
   Surface* s = surfaceOf(e.window);
-  if (!s) return;
+  // Older notices (a restack's, say) tell of a place our request since changed.
+  if (!s || e.serial < s->placeSerial) return;
   RECT r = rootRect(e, *s);
   if (sameRect(r, s->rect)) {
     s->placing.clear();
@@ -465,6 +466,7 @@ void wmMap(Surface& s, bool map) {
 }
 
 void wmPlace(Surface& s, const RECT& rect) {
+  s.placeSerial = NextRequest(connection().display);
   remember(s.placing, rect);
 }
 
