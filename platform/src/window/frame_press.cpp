@@ -1,6 +1,7 @@
 // The left button on a window's frame: the caption and the sizing borders dragged (handed to the
 // display's window manager when one takes it, else followed here), the caption buttons pressed,
 // the caption double-clicked.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -26,7 +27,7 @@ bool buttonUpQueued() {
 // gets each position (the display's own pointer, where it tells) and answers false to stop.
 // Escape, the loss of the capture or the window's end call it off.
 Tracked trackPointer(HWND window, const std::function<bool(POINT)>& follow) {
-  Tracked t{false, cursorPos()};
+  Tracked t{false, {0, 0}};
   GetCursorPos(&t.at);
   SetCapture(window);
   for (;;) {

@@ -130,7 +130,16 @@ void fillRect(HDC dc, RECT r, int colour) {
   FillRect(dc, &r, GetSysColorBrush(colour));
 }
 
-// The glyph of a caption button inside its face: a cross, a bar, one window or two.
+// A small window: its outline with a thick top edge over a face.
+void drawWindowGlyph(HDC dc, const RECT& r, int colour) {
+  fillRect(dc, r, COLOR_BTNFACE);
+  fillRect(dc, {r.left, r.top, r.right, r.top + 2}, colour);
+  fillRect(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
+  fillRect(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
+  fillRect(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
+}
+
+// The glyph of a caption button inside its face: a cross, a bar, one window or two (restore).
 void drawGlyph(HDC dc, const RECT& box, int hit, bool zoomed, int colour) {
   int size = box.right - box.left;
   int x = box.left, y = box.top;
@@ -142,20 +151,10 @@ void drawGlyph(HDC dc, const RECT& box, int hit, bool zoomed, int colour) {
   } else if (hit == HTMINBUTTON) {
     fillRect(dc, {x + 4, box.bottom - 5, x + size - 5, box.bottom - 3}, colour);
   } else if (!zoomed) {
-    RECT r{x + 3, y + 2, box.right - 4, box.bottom - 3};
-    fillRect(dc, {r.left, r.top, r.right, r.top + 2}, colour);
-    fillRect(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
-    fillRect(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
-    fillRect(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    drawWindowGlyph(dc, {x + 3, y + 2, box.right - 4, box.bottom - 3}, colour);
   } else {
-    for (int d : {0, 3}) {  // the back window up and right, the front one over it
-      RECT r{x + 3 + 3 - d, y + 2 + d, box.right - 4 - d, box.bottom - 3 - 3 + d};
-      fillRect(dc, {r.left, r.top, r.right, r.bottom}, COLOR_BTNFACE);
-      fillRect(dc, {r.left, r.top, r.right, r.top + 2}, colour);
-      fillRect(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
-      fillRect(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
-      fillRect(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    }
+    drawWindowGlyph(dc, {x + 6, y + 2, box.right - 4, box.bottom - 6}, colour);  // behind
+    drawWindowGlyph(dc, {x + 3, y + 5, box.right - 7, box.bottom - 3}, colour);
   }
 }
 
