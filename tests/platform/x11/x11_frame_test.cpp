@@ -9,8 +9,11 @@
 namespace {
 
 using x11test::Box;
+using x11test::boxOf;
 using x11test::Child;
 using x11test::kWaitMs;
+using x11test::numbers;
+using x11test::waitRect;
 
 constexpr std::uint32_t kActiveCaption = 0x000080;
 constexpr std::uint32_t kInactiveCaption = 0x808080;
@@ -30,14 +33,6 @@ struct XPlace {
   std::string extents;
 };
 
-std::vector<int> numbersAfter(const std::string& line, const std::string& word) {
-  std::vector<int> out;
-  if (line.rfind(word + " ", 0) != 0) return out;
-  std::istringstream in(line.substr(word.size()));
-  for (int v; in >> v;) out.push_back(v);
-  return out;
-}
-
 std::string text(const Box& b) {
   return std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.right) +
          " " + std::to_string(b.bottom);
@@ -54,9 +49,9 @@ class X11Frame : public x11test::ProbeSession {
     EXPECT_TRUE(probe.start(argv, session_.env()));
     std::string line;
     EXPECT_TRUE(probe.waitLine("window ", &line, kWaitMs));
-    std::vector<int> v = numbersAfter(line.substr(0, line.find(" client")), "window");
-    std::vector<int> c = numbersAfter(line.substr(line.find("client")), "client");
-    if (v.size() == 4 && c.size() == 2) s = {"", {v[0], v[1], v[2], v[3]}, c[0], c[1]};
+    std::vector<int> v = numbers(line.substr(0, line.find(" client")), "window");
+    std::vector<int> c = numbers(line.substr(line.find("client")), "client");
+    if (v.size() == 4 && c.size() == 2) s = {"", boxOf(v), c[0], c[1]};
     EXPECT_TRUE(probe.waitLine("ready", nullptr, kWaitMs));
     s.window = session_.windowNamed(title, kWaitMs);
     EXPECT_FALSE(s.window.empty()) << title;
@@ -67,14 +62,13 @@ class X11Frame : public x11test::ProbeSession {
     std::string line;
     probe.send("place " + std::to_string(x) + " " + std::to_string(y));
     if (!probe.waitLine("placed", &line, kWaitMs)) return {};
-    std::vector<int> v = numbersAfter(line, "placed");
-    return v.size() == 4 ? Box{v[0], v[1], v[2], v[3]} : Box{};
+    return boxOf(numbers(line, "placed"));
   }
   XPlace xPlace(const std::string& window) {
     XPlace p;
     for (const std::string& l : runToEnd({GD_X11_CLIENT, "frame", window})) {
       for (auto [word, box] : {std::pair{"window", &p.window}, std::pair{"frame", &p.frame}}) {
-        std::vector<int> v = numbersAfter(l, word);
+        std::vector<int> v = numbers(l, word);
         if (v.size() == 4) *box = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
       }
       if (l.rfind("extents", 0) == 0 || l == "no extents") p.extents = l;
@@ -140,15 +134,6 @@ class X11Frame : public x11test::ProbeSession {
     int size = kCaptionHeight - 4;
     int right = r.right - s.clientX - 2 - slot * (size + 2) + (slot == 2 ? 2 : 0);
     return {right - size / 2, r.top + s.clientX + 2 + size / 2};
-  }
-  // The probe's next "rect" line that shows want.
-  static bool waitRect(Child& c, const Box& want) {
-    std::string line;
-    while (c.waitLine("rect", &line, kWaitMs))
-      if (numbersAfter(line, "rect") ==
-          std::vector<int>{want.left, want.top, want.right, want.bottom})
-        return true;
-    return false;
   }
 };
 
@@ -242,9 +227,7 @@ TEST_P(X11Frame, CaptionDoubleClickAndMinimiseBoxOfAnOverlappedWindow) {
   ASSERT_TRUE(probe.waitLine("size 2", nullptr, kWaitMs));  // SIZE_MAXIMIZED
   std::string line;
   ASSERT_TRUE(probe.waitLine("rect", &line, kWaitMs));
-  std::vector<int> v = numbersAfter(line, "rect");
-  ASSERT_EQ(v.size(), 4u);
-  Box zoomed{v[0], v[1], v[2], v[3]};
+  Box zoomed = boxOf(numbers(line, "rect"));
   expectOneFrame(s.window, zoomed, "maximised");
   ASSERT_TRUE(clickAt(zoomed.left + 60, zoomed.top + 8, 2));
   ASSERT_TRUE(probe.waitLine("size 0", nullptr, kWaitMs));

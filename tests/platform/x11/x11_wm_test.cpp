@@ -6,33 +6,18 @@
 #include <algorithm>
 #include <sstream>
 
-#include "x11_session.h"
+#include "x11_fixture.h"
 
 namespace {
 
+using x11test::Box;
+using x11test::boxOf;
 using x11test::Child;
+using x11test::kWaitMs;
+using x11test::numbers;
 using x11test::Session;
 using x11test::waitFor;
-
-constexpr int kWaitMs = 10000;
-
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-
-// The numbers after word in a line "word a b c d ..."; empty when the line is not one.
-std::vector<int> numbers(const std::string& line, const std::string& word) {
-  std::vector<int> out;
-  if (line.rfind(word + " ", 0) != 0) return out;
-  std::istringstream in(line.substr(word.size()));
-  for (int v; in >> v;) out.push_back(v);
-  return out;
-}
-
-Box boxOf(const std::vector<int>& v, std::size_t at = 0) {
-  return v.size() >= at + 4 ? Box{v[at], v[at + 1], v[at + 2], v[at + 3]} : Box{};
-}
+using x11test::waitRect;
 
 struct Probe {
   Child child;
@@ -77,17 +62,6 @@ class X11Wm : public ::testing::TestWithParam<bool> {
     return session_.xdotool(
                {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}) &&
            session_.xdotool({"click", "1"});
-  }
-  // Waits for a "rect" line that shows want.
-  static bool waitRect(Child& c, const Box& want) {
-    std::string line;
-    while (c.waitLine("rect", &line, kWaitMs)) {
-      Box b = boxOf(numbers(line, "rect"));
-      if (b.left == want.left && b.top == want.top && b.right == want.right &&
-          b.bottom == want.bottom)
-        return true;
-    }
-    return false;
   }
   // The line among those already read after the last one starting with since, or the next one to
   // come.
