@@ -48,7 +48,10 @@ class X11Frame : public x11test::ProbeSession {
     Shown s;
     EXPECT_TRUE(probe.start(argv, session_.env()));
     std::string line;
-    EXPECT_TRUE(probe.waitLine("window ", &line, kWaitMs));
+    if (!probe.waitLine("window ", &line, kWaitMs) || line.find(" client ") == std::string::npos) {
+      ADD_FAILURE() << title << " did not tell its window";
+      return s;
+    }
     std::vector<int> v = numbers(line.substr(0, line.find(" client")), "window");
     std::vector<int> c = numbers(line.substr(line.find("client")), "client");
     if (v.size() == 4 && c.size() == 2) s = {"", boxOf(v), c[0], c[1]};
