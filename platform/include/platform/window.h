@@ -454,6 +454,8 @@ enum : int {
   SM_CYMINIMIZED = 58,
   SM_CXMAXIMIZED = 61,
   SM_CYMAXIMIZED = 62,
+  SM_CXDRAG = 68,  // how far the pointer goes with the button down before it drags
+  SM_CYDRAG = 69,
   SM_CXMENUCHECK = 71,
   SM_CYMENUCHECK = 72,
 };

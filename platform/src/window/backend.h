@@ -161,6 +161,10 @@ struct WindowManager {
   void (*setRole)(SurfaceId surface, const char* className, bool modal);
   // Iconifies the surface keeping its place (true), or lets placeSurface show it again.
   void (*iconify)(SurfaceId surface, bool iconic);
+  // Hands a drag of the frame, begun by the left button's press at a screen point and still held,
+  // to the window manager: hit HTCAPTION moves the surface, HTLEFT .. HTBOTTOMRIGHT size it by
+  // that edge or corner. False when none runs that takes it (the layer follows the drag itself).
+  bool (*drag)(SurfaceId surface, int hit, POINT at);
 };
 // The chosen display's window manager; null where there is none (headless).
 const WindowManager* windowManager();
