@@ -70,6 +70,11 @@ bool parseRow(FieldList& fl, int index);
 std::string_view tokenText(std::string_view token);
 LONG_PTR tokenNumber(const FieldListField& field, std::string_view token);
 
+// Picture `id` of `module` prepared for drawing with pure green transparent (no colour bitmap
+// when the module has none); drawn scaled to a square of `side` pixels at (x, y).
+Picture preparePicture(HINSTANCE module, unsigned id);
+void drawPicture(HDC dc, const Picture& p, int x, int y, int side);
+
 // Drawing one row (WM_DRAWITEM from the list box).
 void drawItem(FieldList& fl, const DRAWITEMSTRUCT& dis);
 void paintBorder(HWND control);

@@ -46,45 +46,12 @@ HFONT lightFont(FieldList& fl) {
   return fl.light.get();
 }
 
-// Picture `id` of the language bundle, made ready for drawing with pure green transparent.
+// Picture `id` of the language bundle, prepared on first use.
 const Picture* picture(FieldList& fl, unsigned id) {
   auto found = fl.pictures.find(id);
-  if (found != fl.pictures.end()) return found->second.colour ? &found->second : nullptr;
-  Picture& p = fl.pictures[id];
-  ui::OwnedBitmap source = ui::loadMappedBitmap(ui::languageInstance(), id, nullptr, 0);
-  BITMAP info{};
-  if (!source || !GetObjectA(source.get(), sizeof info, &info)) return nullptr;
-  ui::OwnedDc colourDc(CreateCompatibleDC(nullptr)), maskDc(CreateCompatibleDC(nullptr));
-  p.mask.reset(CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
-  if (!colourDc || !maskDc || !p.mask) return nullptr;
-  {
-    ui::Selection c(colourDc.get(), source.get()), m(maskDc.get(), p.mask.get());
-    SetBkColor(colourDc.get(), kPureGreen);
-    BitBlt(maskDc.get(), 0, 0, info.bmWidth, info.bmHeight, colourDc.get(), 0, 0, SRCCOPY);
-    ui::ColourScope mono(colourDc.get(), RGB(0, 0, 0), RGB(255, 255, 255));
-    BitBlt(colourDc.get(), 0, 0, info.bmWidth, info.bmHeight, maskDc.get(), 0, 0,
-           kDestAndNotSource);
-  }
-  p.colour = std::move(source);
-  p.width = info.bmWidth;
-  p.height = info.bmHeight;
-  return &p;
-}
-
-void drawPicture(FieldList& fl, HDC dc, const RECT& cell, const RECT& row, unsigned id) {
-  const Picture* p = picture(fl, id);
-  if (!p) return;
-  int side = std::min(row.bottom - row.top, cell.right - cell.left);
-  if (side <= 0) return;
-  ui::OwnedDc source(CreateCompatibleDC(dc));
-  if (!source) return;
-  ui::ColourScope mono(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-  {
-    ui::Selection m(source.get(), p->mask.get());
-    StretchBlt(dc, cell.left, row.top, side, side, source.get(), 0, 0, p->width, p->height, SRCAND);
-  }
-  ui::Selection c(source.get(), p->colour.get());
-  StretchBlt(dc, cell.left, row.top, side, side, source.get(), 0, 0, p->width, p->height, SRCPAINT);
+  if (found == fl.pictures.end())
+    found = fl.pictures.emplace(id, preparePicture(ui::languageInstance(), id)).first;
+  return found->second.colour ? &found->second : nullptr;
 }
 
 void drawCheck(FieldList& fl, HDC dc, const RECT& cell) {
@@ -118,7 +85,10 @@ void drawField(FieldList& fl, HDC dc, std::size_t i, const RECT& row) {
       drawText(fl, dc, cell, f, tokenText(token));
       break;
     case fieldListBitmap:
-      drawPicture(fl, dc, cell, row, static_cast<unsigned>(tokenNumber(f, token)));
+      if (const Picture* p = picture(fl, static_cast<unsigned>(tokenNumber(f, token)))) {
+        int side = std::min(row.bottom - row.top, cell.right - cell.left);
+        drawPicture(dc, *p, cell.left, row.top, side);
+      }
       break;
     case fieldListCheck:
       if (tokenNumber(f, token) != 0) drawCheck(fl, dc, cell);
@@ -133,6 +103,42 @@ void drawField(FieldList& fl, HDC dc, std::size_t i, const RECT& row) {
 }
 
 }  // namespace
+
+Picture preparePicture(HINSTANCE module, unsigned id) {
+  Picture p;
+  ui::OwnedBitmap source = ui::loadMappedBitmap(module, id, nullptr, 0);
+  BITMAP info{};
+  if (!source || !GetObjectA(source.get(), sizeof info, &info)) return p;
+  ui::OwnedDc colourDc(CreateCompatibleDC(nullptr)), maskDc(CreateCompatibleDC(nullptr));
+  ui::OwnedBitmap mask(CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr));
+  if (!colourDc || !maskDc || !mask) return p;
+  {
+    ui::Selection c(colourDc.get(), source.get()), m(maskDc.get(), mask.get());
+    SetBkColor(colourDc.get(), kPureGreen);  // green becomes the mask's white
+    BitBlt(maskDc.get(), 0, 0, info.bmWidth, info.bmHeight, colourDc.get(), 0, 0, SRCCOPY);
+    ui::ColourScope mono(colourDc.get(), RGB(0, 0, 0), RGB(255, 255, 255));
+    BitBlt(colourDc.get(), 0, 0, info.bmWidth, info.bmHeight, maskDc.get(), 0, 0,
+           kDestAndNotSource);  // and black in the picture
+  }
+  p.colour = std::move(source);
+  p.mask = std::move(mask);
+  p.width = info.bmWidth;
+  p.height = info.bmHeight;
+  return p;
+}
+
+void drawPicture(HDC dc, const Picture& p, int x, int y, int side) {
+  if (!p.colour || side <= 0) return;
+  ui::OwnedDc source(CreateCompatibleDC(dc));
+  if (!source) return;
+  ui::ColourScope mono(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+  {
+    ui::Selection m(source.get(), p.mask.get());
+    StretchBlt(dc, x, y, side, side, source.get(), 0, 0, p.width, p.height, SRCAND);
+  }
+  ui::Selection c(source.get(), p.colour.get());
+  StretchBlt(dc, x, y, side, side, source.get(), 0, 0, p.width, p.height, SRCPAINT);
+}
 
 bool layoutCells(FieldList& fl) {
   ui::WindowDc dc(fl.control);

@@ -95,4 +95,51 @@ std::vector<Command> ToolbarTest::commands() const {
   return out;
 }
 
+const std::vector<FieldListField> FieldListTest::everyType = {
+    {fieldListText, 10, 0}, {fieldListLightText, 8, 0}, {fieldListBitmap, 16, 16},
+    {fieldListIcon, 0, 0},  {fieldListCheck, 0, 0},     {fieldListValue, 0, 0}};
+
+void FieldListTest::SetUp() {
+  ControlTest::SetUp();
+  ASSERT_TRUE(fieldListInit(wintest::testInstance()));
+  make(0);
+}
+
+void FieldListTest::TearDown() {
+  ControlTest::TearDown();
+  fieldListTerm(wintest::testInstance());
+}
+
+void FieldListTest::make(DWORD style, const std::vector<FieldListField>* format) {
+  if (fieldList) DestroyWindow(fieldList);
+  fieldList = control("QzFieldList", kFieldListId, style, {10, 10, 390, 230});
+  ASSERT_NE(fieldList, nullptr);
+  list = GetWindow(fieldList, GW_CHILD);
+  ASSERT_NE(list, nullptr);
+  const std::vector<FieldListField>& f = format ? *format : everyType;
+  ASSERT_EQ(fieldListSetFormat(fieldList, static_cast<int>(f.size()), f.data()), 1);
+  pump();
+  clearLog();
+}
+
+std::string FieldListTest::rowText(int index) const {
+  LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (n < 0) return "<no row>";
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+int FieldListTest::addRow(const char* text, const char* light, LONG_PTR bitmap, LONG_PTR icon,
+                          LONG_PTR check, LONG_PTR value) {
+  const LONG_PTR values[] = {reinterpret_cast<LONG_PTR>(text),
+                             reinterpret_cast<LONG_PTR>(light),
+                             bitmap,
+                             icon,
+                             check,
+                             value};
+  return fieldListAddItem(fieldList, values);
+}
+
 }  // namespace uitest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,30 @@ class ToolbarTest : public ctltest::ControlTest {
   POINT drawnAt(int index, HWND window = nullptr);
 
   HWND toolbar = nullptr;
+};
+
+inline constexpr int kFieldListId = 300;
+
+// A field list (id 300) in the recording parent, its inner list box, and a row format of every
+// field type: text 10, light text 8, bitmap 16 x 16, icon, check, value.
+class FieldListTest : public ctltest::ControlTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the control by one with the given style bits and the format (null: everyType).
+  void make(DWORD style, const std::vector<FieldListField>* format = nullptr);
+  std::string rowText(int index) const;
+  int rowCount() const { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+  // Adds a row of every field type; answers the list box's answer.
+  int addRow(const char* text, const char* light, LONG_PTR bitmap, LONG_PTR icon, LONG_PTR check,
+             LONG_PTR value);
+  // The messages of one number the parent received.
+  std::vector<wintest::Recorded> received(UINT message) const { return recordsOf(parent, message); }
+
+  static const std::vector<FieldListField> everyType;
+  HWND fieldList = nullptr;
+  HWND list = nullptr;
 };
 
 }  // namespace uitest
