@@ -94,7 +94,7 @@ void drawField(FieldList& fl, HDC dc, std::size_t i, const RECT& row) {
       if (tokenNumber(f, token) != 0) drawCheck(fl, dc, cell);
       break;
     default:
-      return;  // icons: reserved space; values: never drawn
+      break;  // icons: reserved space; values: never drawn (and have no cell)
   }
   if (fl.cellFrames && cell.right > cell.left) {
     RECT r{cell.left - 1, cell.top - 1, cell.right, cell.bottom};
