@@ -137,6 +137,7 @@ LRESULT fieldListProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) 
 using namespace qz::fieldlist;
 
 extern "C" int fieldListInit(HINSTANCE program) {
+  if (!controlsRegisterClasses()) return 0;  // the inner list box's class
   WNDCLASSA existing{};
   if (GetClassInfoA(program, kClassName, &existing)) {
     ++classUses();
