@@ -42,6 +42,7 @@ struct FieldList {
   ui::OwnedFont light;                   // type 1: a light copy of the list's font
   ui::OwnedBitmap check;                 // type 4: the system check mark
   std::map<unsigned, Picture> pictures;  // type 2, by bitmap id
+  HINSTANCE picturesFrom = nullptr;      // the bundle they came from
   bool cellFrames = false;
 };
 

@@ -46,11 +46,15 @@ HFONT lightFont(FieldList& fl) {
   return fl.light.get();
 }
 
-// Picture `id` of the language bundle, prepared on first use.
+// Picture `id` of the language bundle, prepared on first use (again after the bundle changed).
 const Picture* picture(FieldList& fl, unsigned id) {
+  HINSTANCE bundle = ui::languageInstance();
+  if (bundle != fl.picturesFrom) {
+    fl.pictures.clear();
+    fl.picturesFrom = bundle;
+  }
   auto found = fl.pictures.find(id);
-  if (found == fl.pictures.end())
-    found = fl.pictures.emplace(id, preparePicture(ui::languageInstance(), id)).first;
+  if (found == fl.pictures.end()) found = fl.pictures.emplace(id, preparePicture(bundle, id)).first;
   return found->second.colour ? &found->second : nullptr;
 }
 

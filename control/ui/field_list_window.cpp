@@ -96,6 +96,7 @@ LRESULT fieldListProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   auto* fl = reinterpret_cast<FieldList*>(GetWindowLongPtrA(control, kStateSlot));
   if (!fl || !fl->list) return DefWindowProcA(control, message, wParam, lParam);
+  if (message == WM_SETFONT) fl->light.reset();  // made again from the new font
   if (passedToList(message)) return SendMessageA(fl->list, message, wParam, lParam);
   switch (message) {
     case WM_SIZE:

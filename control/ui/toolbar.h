@@ -23,6 +23,7 @@ inline constexpr int kHitTop = 2;          // rows 2 to 28 hit and make the item
 inline constexpr int kHitBottom = 29;      // exclusive
 inline constexpr int kPicture = 20;        // pictures are 20 x 20, 20 apart in their bitmap
 inline constexpr int kSeparatorDefault = 8;
+inline constexpr int kMaxSeparator = 4096;  // wider separators take this much room
 inline constexpr std::size_t kMaxButtons = 65535;
 
 struct Button {
@@ -73,7 +74,8 @@ int drawTop(HWND window);
 // Invalidates a button's drawn rectangle (and paints it at once when `now`).
 void redrawButton(const Toolbar& tb, int index, bool now);
 void repaintAll(const Toolbar& tb);
-// Clears the checked bit of the other checked buttons of index's group; answers whether any.
+// Clears the checked bit of the other buttons of index's group (the run of adjacent group-style
+// buttons around it) and redraws them.
 void clearGroup(Toolbar& tb, int index);
 
 // Mouse input.

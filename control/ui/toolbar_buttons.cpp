@@ -25,7 +25,7 @@ bool isSeparator(const Button& b) {
 }
 int advanceOf(const Button& b) {
   if (!isVisible(b)) return 0;
-  return isSeparator(b) ? b.image : kButtonAdvance;
+  return isSeparator(b) ? std::min(b.image, kMaxSeparator) : kButtonAdvance;
 }
 
 bool buttonLeft(const Toolbar& tb, int index, int& left) {
@@ -184,7 +184,7 @@ LRESULT itemRect(const Toolbar& tb, WPARAM index, RECT* rect) {
   if (!rect || index >= tb.buttons.size() || !buttonLeft(tb, static_cast<int>(index), left))
     return 0;
   const Button& b = tb.buttons[index];
-  *rect = {left, kHitTop, left + (isSeparator(b) ? b.image : kButtonWidth), kHitBottom};
+  *rect = {left, kHitTop, left + (isSeparator(b) ? advanceOf(b) : kButtonWidth), kHitBottom};
   return 1;
 }
 

@@ -14,8 +14,8 @@ struct Shared {
   ui::OwnedDc maskDc;     // holds the mask
   ui::OwnedBitmap mask;   // 28 x 27 monochrome, one-to-one with a button's rectangle
   HGDIOBJ maskDcFirst = nullptr;
-  ui::OwnedBrush dither;  // 8 x 8 checkerboard of the face and highlight colours
-  COLORREF face = 0, shadow = 0, highlight = 0, frame = 0;
+  ui::OwnedBrush dither;             // 8 x 8 checkerboard of the face and highlight colours
+  COLORREF face = 0, highlight = 0;  // the colours of the dither and the mask
 };
 
 Shared& shared() {
@@ -35,9 +35,7 @@ ui::OwnedBrush makeDither(COLORREF face, COLORREF highlight) {
 
 void cacheColours(Shared& s) {
   s.face = GetSysColor(COLOR_BTNFACE);
-  s.shadow = GetSysColor(COLOR_BTNSHADOW);
   s.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
-  s.frame = GetSysColor(COLOR_WINDOWFRAME);
   s.dither = makeDither(s.face, s.highlight);
 }
 
@@ -79,7 +77,7 @@ void drawFrame(HDC dc, int x, int y, bool pressed) {
 
 // The mask, one-to-one with the button: white where the picture (at its offset) shows the face
 // or highlight colour, and all around it; black elsewhere.
-void buildMask(HDC pictures, int sx, int offset, bool shadowed) {
+void buildMask(HDC pictures, int sx, int offset) {
   const Shared& s = shared();
   HDC mask = s.maskDc.get();
   PatBlt(mask, 0, 0, kButtonWidth, kButtonHeight, WHITENESS);
@@ -88,7 +86,6 @@ void buildMask(HDC pictures, int sx, int offset, bool shadowed) {
   SetBkColor(pictures, s.highlight);
   BitBlt(mask, offset, offset, kPicture, kPicture, pictures, sx, 0, SRCPAINT);
   SetBkColor(pictures, previous);
-  if (shadowed) BitBlt(mask, 1, 1, kButtonWidth - 1, kButtonHeight - 1, mask, 0, 0, SRCAND);
 }
 
 // Paints the mask's black pixels in the brush, the mask's origin at (x, y).
@@ -122,18 +119,18 @@ void drawPicture(HDC dc, Toolbar& tb, const Button& b, uint8_t state, int x, int
   if (state & toolbarStateEnabled) {
     BitBlt(dc, x + offset, y + offset, kPicture, kPicture, pictures, sx, 0, SRCCOPY);
   } else {
-    buildMask(pictures, sx, offset, false);
+    buildMask(pictures, sx, offset);
     if (!indeterminate)
       paintMaskBlack(dc, x + 1, y + 1, GetSysColorBrush(COLOR_BTNHIGHLIGHT), kButtonWidth - 1,
                      kButtonHeight - 1);
     paintMaskBlack(dc, x, y, GetSysColorBrush(COLOR_BTNSHADOW), kButtonWidth, kButtonHeight);
-    if (state & toolbarStateChecked)
+    if (state & toolbarStateChecked)  // the dither spares the embossed edge too
       BitBlt(s.maskDc.get(), 1, 1, kButtonWidth - 1, kButtonHeight - 1, s.maskDc.get(), 0, 0,
              SRCAND);
     masked = true;
   }
   if (!(state & (toolbarStateChecked | toolbarStateIndeterminate)) || !s.dither) return;
-  if (!masked) buildMask(pictures, sx, offset, false);
+  if (!masked) buildMask(pictures, sx, offset);
   // Inside the 3-D edges only.
   HGDIOBJ old = SelectObject(dc, s.dither.get());
   BitBlt(dc, x + 2, y + 2, kButtonWidth - 5, kButtonHeight - 5, s.maskDc.get(), 2, 2, ROP_DSPDXAX);
@@ -178,8 +175,8 @@ void sharedRelease() {
 
 void paintToolbar(Toolbar& tb) {
   Shared& s = shared();
-  if (s.face != GetSysColor(COLOR_BTNFACE) || s.shadow != GetSysColor(COLOR_BTNSHADOW) ||
-      s.highlight != GetSysColor(COLOR_BTNHIGHLIGHT) || s.frame != GetSysColor(COLOR_WINDOWFRAME))
+  // Frames are drawn in the colours in force; the dither and the mask keep theirs until here.
+  if (s.face != GetSysColor(COLOR_BTNFACE) || s.highlight != GetSysColor(COLOR_BTNHIGHLIGHT))
     cacheColours(s);
   // Each toolbar keeps the colours its bitmaps were mapped to, so that every toolbar of the
   // process (not only the first to paint) reloads them after a change of any mapped colour.
