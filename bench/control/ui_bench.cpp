@@ -250,6 +250,7 @@ BENCHMARK(BM_PlainListScrollPage)
 // The console report, then the field list's medians against the plain list box's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
