@@ -1,9 +1,7 @@
 // Bitmap resources for the screen with a colour map applied to their colour tables.
 #include "mapped_bitmap.h"
 
-#include <vector>
-
-#include "platform/resource_formats.h"
+#include "platform/gdi.h"
 
 namespace qz::ui {
 
@@ -22,23 +20,12 @@ COLORREF mapColour(COLORREF c, const ColourMapping* map, std::size_t count) {
 
 OwnedBitmap loadMappedBitmap(HINSTANCE module, unsigned id, const ColourMapping* map,
                              std::size_t count) {
-  BitmapView view{};
-  if (!module || !resourceLoadBitmap(module, id, view)) return nullptr;
-  std::vector<COLORREF> palette(view.paletteCount);
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const QzPaletteEntry& e = view.palette[i];
-    palette[i] = RGB(e.red, e.green, e.blue);
-    if (i < kMappedEntries && map) palette[i] = mapColour(palette[i], map, count);
+  GdiBitmapImage image;
+  if (!module || !gdiLoadBitmapImage(module, MAKEINTRESOURCEA(id), &image)) return nullptr;
+  for (std::size_t i = 0; i < image.colours.size() && i < kMappedEntries && map; ++i) {
+    image.colours[i] = mapColour(image.colours[i], map, count);
   }
-  GdiPaletteImage image{view.width,
-                        view.height,
-                        view.bitsPerPixel,
-                        palette.empty() ? nullptr : palette.data(),
-                        static_cast<int>(palette.size()),
-                        view.pixels,
-                        view.stride,
-                        view.stride * view.height};
-  return OwnedBitmap(gdiCreateBitmapFromPalette(&image));
+  return OwnedBitmap(gdiCreateBitmapFromImage(&image));
 }
 
 }  // namespace qz::ui
