@@ -1,6 +1,7 @@
 // The help viewer: an HTML help file opened at a context's anchor in the desktop's opener.
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/types.h"
 
 constexpr UINT HELP_CONTEXT = 0x0001;

@@ -89,6 +89,14 @@ bool moduleIsLive(HINSTANCE module) {
   return false;
 }
 
+std::vector<HINSTANCE> modulesOfFile(const std::string& path) {
+  std::vector<HINSTANCE> found;
+  for (const auto& module : modules()) {
+    if (module->path == path) found.push_back(module.get());
+  }
+  return found;
+}
+
 std::string executableDirectory() {
   std::string path = executablePath();
   size_t slash = path.rfind('/');
