@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -144,5 +145,15 @@ struct WindowManager {
 // The chosen display's window manager; null where there is none (headless).
 const WindowManager* windowManager();
 const WindowManager* x11WindowManager();
+
+// The keyboard layout the display's server uses.
+struct KeyboardLayout {
+  // Its first layout and that layout's variant ("de", "nodeadkeys"; the variant may be empty);
+  // false when the display does not tell.
+  bool (*first)(std::string* layout, std::string* variant);
+};
+// The chosen display's keyboard layout; null where it has none (headless).
+const KeyboardLayout* keyboardLayout();
+const KeyboardLayout* x11KeyboardLayout();
 
 }  // namespace platform::display
