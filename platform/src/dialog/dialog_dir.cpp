@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "dialog/dialog_state.h"
 #include "dialog/drives_state.h"
 #include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace platform::dlg {
 
@@ -95,15 +95,6 @@ void fillList(HWND list, const Listing& listing, UINT type) {
   }
 }
 
-std::string currentDirectory() {
-  std::vector<char> buffer(4096);
-  while (!::getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return "";
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 }  // namespace platform::dlg
@@ -117,7 +108,7 @@ int DlgDirListA(HWND dialog, char* pathSpec, int listId, int staticId, UINT file
   std::string dir, pattern;
   splitSpec(native.data(), &dir, &pattern);
   if (!dir.empty() && ::chdir(dir.c_str()) != 0) return 0;
-  std::string cwd = currentDirectory();
+  std::string cwd = platform::currentDirectory();
   bool exclusiveDrivesOnly = (fileType & DDL_EXCLUSIVE) && (fileType & DDL_DRIVES) &&
                              !(fileType & (DDL_DIRECTORY | DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM));
   if (HWND list = listId ? GetDlgItem(dialog, listId) : nullptr) {

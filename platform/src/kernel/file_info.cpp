@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace platform::kernel {
 
@@ -30,14 +31,6 @@ constexpr char kWindowsDirectory[] = "/var/lib/velmora/windows";
 constexpr char kSystemDirectory[] = "/var/lib/velmora/windows/system";
 
 }  // namespace
-
-std::string nativePath(const char* path) {
-  std::string out(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
 
 DWORD fileAttributes(const struct stat& st, const std::string& name) {
   DWORD attributes = 0;
@@ -77,7 +70,7 @@ DWORD GetFileAttributesA(const char* path) {
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* information) {
   if (path == nullptr || *path == '\0' || level != GetFileExInfoStandard || information == nullptr)
     return platform::failWith(ERROR_INVALID_PARAMETER);
-  std::string native = nativePath(path);
+  std::string native = platform::pathWithSlashes(path);
   struct stat st {};
   if (::stat(native.c_str(), &st) != 0) return platform::failWithErrno();
   auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
@@ -93,7 +86,7 @@ BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* 
 
 BOOL DeleteFileA(const char* path) {
   if (path == nullptr || *path == '\0') return platform::failWith(ERROR_INVALID_PARAMETER);
-  std::string native = nativePath(path);
+  std::string native = platform::pathWithSlashes(path);
   struct stat st {};
   if (::lstat(native.c_str(), &st) != 0) return platform::failWithErrno();
   if (S_ISDIR(st.st_mode)) return platform::failWith(ERROR_ACCESS_DENIED);
@@ -102,20 +95,17 @@ BOOL DeleteFileA(const char* path) {
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {
-  std::string cwd(4096, '\0');
-  while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
-    if (errno != ERANGE || cwd.size() > (1u << 20)) {
-      platform::failWithErrno();
-      return 0;
-    }
-    cwd.resize(cwd.size() * 2);
+  std::string cwd = platform::currentDirectory();
+  if (cwd.empty()) {
+    platform::failWithErrno();
+    return 0;
   }
-  return answerText(cwd.c_str(), buffer, size);
+  return answerText(cwd, buffer, size);
 }
 
 BOOL SetCurrentDirectoryA(const char* path) {
   if (path == nullptr || *path == '\0') return platform::failWith(ERROR_INVALID_PARAMETER);
-  if (::chdir(nativePath(path).c_str()) == 0) return TRUE;
+  if (::chdir(platform::pathWithSlashes(path).c_str()) == 0) return TRUE;
   return errno == ENOTDIR ? platform::failWith(ERROR_DIRECTORY) : platform::failWithErrno();
 }
 

@@ -10,9 +10,6 @@
 
 namespace platform::kernel {
 
-// The path with every '\' read as '/'.
-std::string nativePath(const char* path);
-
 // The attributes of a file of that status and name (its last part).
 DWORD fileAttributes(const struct stat& st, const std::string& name);
 FILETIME fileTime(const struct timespec& t);

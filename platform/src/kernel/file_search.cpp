@@ -10,6 +10,7 @@
 
 #include "kernel/file_info.h"
 #include "kernel/kernel_objects.h"
+#include "platform/files.h"
 
 namespace platform::kernel {
 namespace {
@@ -84,7 +85,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string spec = nativePath(fileName);
+  std::string spec = platform::pathWithSlashes(fileName);
   size_t slash = spec.rfind('/');
   std::string directory = slash == std::string::npos ? std::string() : spec.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);

@@ -5,23 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace platform::kernel {
 namespace {
-
-std::string slashed(const char* name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
 
 // Whether the last part of the path names an extension (a dot after its first character).
 bool hasExtension(const std::string& path) {
@@ -29,15 +21,6 @@ bool hasExtension(const std::string& path) {
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = path.rfind('.');
   return dot != std::string::npos && dot > start;
-}
-
-std::string currentDirectory() {
-  std::string buffer(4096, '\0');
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.c_str();
 }
 
 }  // namespace
@@ -77,14 +60,14 @@ DWORD SearchPathA(const char* path, const char* fileName, const char* extension,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string name = slashed(fileName);
+  std::string name = platform::pathWithSlashes(fileName);
   if (extension != nullptr && !hasExtension(name)) name += extension;
   std::string found;
   DWORD error = ERROR_FILE_NOT_FOUND;
   if (name.find('/') == std::string::npos) {
     found = searchDirectories(path, name, regularFile, &error);
   } else {
-    found = name[0] == '/' ? name : currentDirectory() + "/" + name;
+    found = name[0] == '/' ? name : platform::currentDirectory() + "/" + name;
     if (regularFile(found) != Found::taken) found.clear();
   }
   if (found.empty()) {

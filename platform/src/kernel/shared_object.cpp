@@ -10,11 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace platform::kernel {
 namespace {
@@ -26,40 +26,6 @@ constexpr std::chrono::milliseconds kReadyWait{2000};
 constexpr size_t kSystemNameMax = 240;
 constexpr int kRacesMax = 100;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-void escapeInto(std::string& out, const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '.' || c == '_' || c == '-';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-}
-
 void pause() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -69,7 +35,7 @@ bool stillLinked(const std::string& name, int fd) {
   struct stat mine {};
   struct stat linked {};
   if (::fstat(fd, &mine) != 0) return false;
-  Descriptor other(::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  platform::FileDescriptor other(::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0));
   return other.get() >= 0 && ::fstat(other.get(), &linked) == 0 && linked.st_dev == mine.st_dev &&
          linked.st_ino == mine.st_ino;
 }
@@ -158,11 +124,11 @@ int openOrMake(const char* name, const SharedOpen& how, bool& made) {
 std::string sharedObjectName(SharedKind kind, const char* name) {
   std::string out = "/qz-" + std::to_string(::geteuid()) + "-";
   out += kind == SharedKind::mapping ? "map-" : "mutex-";
-  escapeInto(out, name);
+  out += percentEncoded(name, "");
   const char* suffix = std::getenv("QZ_OBJECT_SUFFIX");
   if (suffix != nullptr && *suffix != '\0') {
     out += '-';
-    escapeInto(out, suffix);
+    out += percentEncoded(suffix, "");
   }
   return out.size() > kSystemNameMax ? std::string() : out;
 }
@@ -193,7 +159,7 @@ std::shared_ptr<SharedObject> sharedObjectOpen(const std::string& systemName, co
       failWithErrno();
       return nullptr;
     }
-    Descriptor fd(raw);
+    FileDescriptor fd(raw);
     Step step = made ? make(fd.get(), systemName, how) : join(fd.get(), systemName, how, deadline);
     if (step == Step::failed) return nullptr;
     if (step == Step::gone && !how.create) {

@@ -13,6 +13,7 @@
 
 #include "module_table.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/resource_formats.h"
 #include "platform/version.h"
 
@@ -65,10 +66,7 @@ const QzResourceDirectory* loadedObjectDirectory(const std::string& path, bool& 
 
 // The version resource of the module loaded from `file`; false with the last error set.
 bool versionResource(const char* file, std::string& bytes) {
-  std::string path = file == nullptr ? std::string() : file;
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
+  std::string path = file == nullptr ? std::string() : platform::pathWithSlashes(file);
   char resolved[PATH_MAX];
   if (path.empty() || ::realpath(path.c_str(), resolved) == nullptr) {
     SetLastError(ERROR_FILE_NOT_FOUND);

@@ -2,41 +2,21 @@
 // desktop's opener as a child process.
 #include "platform/help.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/window.h"
 
 namespace {
 
+// The file's absolute path, '\' read as '/'; empty when the current directory is unknown.
 std::string absolutePath(const char* file) {
-  std::string path(file);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
+  std::string path = platform::pathWithSlashes(file);
   if (path[0] == '/') return path;
-  char cwd[4096];
-  DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
-  return n > 0 && n < sizeof cwd ? std::string(cwd) + "/" + path : std::string();
-}
-
-// The path as a URL's path: every byte but the unreserved ones and '/' as "%XX".
-std::string urlPath(const std::string& path) {
-  std::string out;
-  for (unsigned char c : path) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
+  std::string cwd = platform::currentDirectory();
+  return cwd.empty() ? std::string() : cwd + "/" + path;
 }
 
 // The context number for `window` from a help-id list; false for an empty list.
@@ -74,7 +54,7 @@ BOOL WinHelpA(HWND window, const char* helpFile, UINT command, ULONG_PTR data) {
   DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return platform::failWith(ERROR_FILE_NOT_FOUND);
-  std::string url = "file://" + urlPath(path) + anchor;
+  std::string url = "file://" + platform::percentEncoded(path, "~/") + anchor;
   const char* arguments[] = {"xdg-open", url.c_str(), nullptr};
   return platform::processCreate("xdg-open", arguments, nullptr);
 }
