@@ -23,8 +23,6 @@ constexpr DWORD WAIT_ABANDONED = 0x00000080;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
-constexpr DWORD SYNCHRONIZE = 0x00100000;
-
 // Closes a handle of any kernel object except a directory search (FindClose); the object ends
 // in this process with its last handle (a file mapping with its last view too). FALSE with
 // ERROR_INVALID_HANDLE for a handle that is not open.

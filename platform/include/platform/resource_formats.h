@@ -175,8 +175,8 @@ struct QzIconGroupEntry {
 };
 static_assert(sizeof(QzIconGroupEntry) == 8);
 
-// ---- Version record (resourceKindVersion, id kQzVersionId): header, stringCount strings, texts
-// ---- The fields of the usual fixed file information; a version is two words of two 16-bit parts:
+// ---- Version record (resourceKindVersion, id kQzVersionId): header, strings, texts ----
+// The fields of the usual fixed file information; a version is two words of two 16-bit parts,
 // major << 16 | minor, then patch << 16 | build. The strings are named values ("ProductVersion")
 // in the language and code page the header gives.
 

@@ -3,7 +3,6 @@
 
 #include "platform/handle.h"
 
-constexpr DWORD MUTEX_MODIFY_STATE = 0x0001;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
 // The named mutex `name` (required), made when there is none (last error ERROR_ALREADY_EXISTS

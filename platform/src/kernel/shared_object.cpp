@@ -88,10 +88,10 @@ Step make(int fd, const std::string& name, const SharedOpen& how) {
 
 // An opener's part: wait for the shared lock on a sized object of the user's own.
 Step join(int fd, const std::string& name, const SharedOpen& how, Clock::time_point deadline) {
-  if (!lockShared(fd, deadline)) return failStep(errorFromErrno(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0) return failStep(errorFromErrno(errno));
   if (!ownedByUser(st)) return failStep(ERROR_ACCESS_DENIED);
+  if (!lockShared(fd, deadline) || ::fstat(fd, &st) != 0) return failStep(errorFromErrno(errno));
   if (st.st_size == 0 && Clock::now() < deadline) {  // its creator is still making it
     ::flock(fd, LOCK_UN);
     pause();
@@ -134,10 +134,11 @@ std::string sharedObjectName(SharedKind kind, const char* name) {
 }
 
 SharedObject::SharedObject(int fd, std::string systemName, size_t size)
-    : fd_(fd), name_(std::move(systemName)), size_(size) {}
+    : fd_(fd), name_(std::move(systemName)), size_(size), process_(::getpid()) {}
 
 SharedObject::~SharedObject() {
-  unlinkIfUnused(name_, fd_);
+  // A forked child's copy shares the parent's lock: it only closes its descriptor.
+  if (::getpid() == process_) unlinkIfUnused(name_, fd_);
   ::close(fd_);
 }
 

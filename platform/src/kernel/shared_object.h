@@ -41,6 +41,7 @@ class SharedObject {
   int fd_;
   std::string name_;
   size_t size_;
+  pid_t process_;  // the process that opened it
 };
 
 struct SharedOpen {

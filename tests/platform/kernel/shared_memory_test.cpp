@@ -241,7 +241,7 @@ TEST_F(SharedMemory, NamesArePerUserAndEscaped) {
 TEST_F(SharedMemory, ObjectOpenToOthersIsRefused) {
   int fd = rawObject("open", 0644, kBlockSize);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // refused at once, not waited for
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, "open"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(
