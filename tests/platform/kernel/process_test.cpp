@@ -265,6 +265,9 @@ TEST(Process, ProgramsThatCannotStartAnswerTheirErrorCodes) {
 }
 
 TEST(Process, NoMemoryToStartAChild) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer's allocator needs address space of its own";
+#endif
   // In a child of the test's own, limited to the memory it already has.
   pid_t pid = ::fork();
   if (pid == 0) {
