@@ -55,9 +55,9 @@ struct BdfScanner {
     if (!bdfIsDigit(*p)) return false;
     int64_t magnitude = 0;
     for (; bdfIsDigit(*p); ++p) {
-      if (magnitude < saturation) magnitude = magnitude * 10 + (*p - '0');
+      int digit = *p - '0';
+      magnitude = magnitude > (saturation - digit) / 10 ? saturation : magnitude * 10 + digit;
     }
-    if (magnitude > saturation) magnitude = saturation;
     value = negative ? -magnitude : magnitude;
     at = p;
     return true;
