@@ -1,6 +1,7 @@
 // The compile driver: one font after another, read, converted, written and renamed into place.
 #include "glyphdesk/compiler/compile_driver.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,15 +32,42 @@ struct Written {
   }
 };
 
+// Message 1350 with the file name, the detail or else the reason (which may take the system's
+// error text), and for a BDF file message 1351 with the line.
 void reportRejected(Reporter& reporter, const char* path, bool bdf) {
   std::string name(fileNameOf(path));
   std::string text = reporter.format(messageFontRejected, 1044, name.c_str());
   const ReaderDiagnostics& diagnostics = readerDiagnostics();
-  if (diagnostics.detail != detailNone) {
-    text += reporter.format(static_cast<unsigned>(diagnostics.detail), 522);
+  int why = diagnostics.detail != detailNone ? diagnostics.detail : diagnostics.reason;
+  if (why != 0) {
+    const char* system = diagnostics.systemError != 0 ? std::strerror(diagnostics.systemError) : "";
+    text += reporter.format(static_cast<unsigned>(why), 522, system);
   }
   if (bdf) text += reporter.format(messageFontRejectedLine, 261, diagnostics.line);
   reporter.warningText(text);
+}
+
+// Leaves why a file failed in the diagnostics; answers `result`.
+ResultCode failWith(ResultCode result, const FontSourceFailure& failure) {
+  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  diagnostics.detail = detailNone;
+  diagnostics.reason = failure.reason;
+  diagnostics.systemError = failure.systemError;
+  return result;
+}
+
+// A read whose input ended early (a read error, damaged compressed data) failed, whatever the
+// reader made of what it got; memory that ran out explains a rejection without a reason.
+ResultCode readVerdict(FontSource& source, ResultCode result, unsigned long long memoryFailures) {
+  if (result == resultSuccess) fontSourceFinish(source);
+  FontSourceFailure failure = fontSourceFailure(source);
+  if (failure.failed()) return failWith(resultFailed, failure);
+  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  if (result != resultSuccess && diagnostics.detail == detailNone &&
+      diagnostics.reason == reasonNone && memFailures() != memoryFailures) {
+    diagnostics.reason = reasonNoMemory;
+  }
+  return result;
 }
 
 void releaseRecord(FontRecordPtr record, bool bdf) {
@@ -68,14 +96,29 @@ ResultCode writeFon(const char* path, SnfFont& font, const std::string& director
 // Reads, converts and writes one font file.
 ResultCode compileOne(const char* path, const std::string& directory, Reporter& reporter,
                       OutputFileSystem& files, Written& written) {
-  FontSourcePtr source = fontSourceOpen(path);
-  if (source == nullptr) return resultCannotOpen;
-  FontRecordPtr record = fontRecordAlloc();
-  if (record == nullptr) return resultFailed;
   bool bdf = compileIsBdfName(path);
+  FontSourceFailure openFailure;
+  FontSourcePtr source = fontSourceOpen(path, &openFailure);
+  if (source == nullptr) {
+    // A file that opens but whose compressed header is not valid is a rejected font.
+    if (openFailure.systemError != 0 || openFailure.reason == reasonNotRegularFile) {
+      return failWith(resultCannotOpen, openFailure);
+    }
+    failWith(resultFailed, openFailure);
+    reportRejected(reporter, path, bdf);
+    return resultFailed;
+  }
+  FontRecordPtr record = fontRecordAlloc();
+  if (record == nullptr) {
+    failWith(resultFailed, {reasonNoMemory, 0});
+    reportRejected(reporter, path, bdf);
+    return resultFailed;
+  }
   if (bdf) readerDiagnostics().line = 0;
+  unsigned long long memoryFailures = memFailures();
   ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
                           : pcfReadFont(*record, *source, compilerGlyphFormat);
+  result = readVerdict(*source, result, memoryFailures);
   fontSourceClose(std::move(source));
   if (result != resultSuccess) {
     reportRejected(reporter, path, bdf);

@@ -54,6 +54,27 @@ strings {
   2878 " The STARTPROPERTIES line is missing."
   2879 " The STARTPROPERTIES line cannot be read."
 
+  # Reasons that no detail names, joined after 1350 as the details are.
+  1553 " It is not a valid PCF font: a table is missing, out of order, damaged or cut short."
+  1561 " The file cannot be read: %s."
+  1562 " The file is damaged: its compressed data are corrupt or incomplete."
+  1563 " The file is not in the compress (.Z) format: its header is not valid."
+  1564 " The file is not in the gzip (.gz) format: its header is not valid."
+  1565 " There is not enough memory to read the font."
+  1566 " The font is too large for a FON file: it has more glyph bitmaps, glyphs or properties"
+       " than one can hold."
+  2880 " A BBX line gives a negative width or height."
+  2881 " A property line cannot be read: a name and a number or a quoted string are expected."
+  2882 " The file has fewer property lines than its STARTPROPERTIES line announces."
+  2883 " FONT_ASCENT or FONT_DESCENT is missing or not a number."
+  2884 " FONT_ASCENT or FONT_DESCENT lies outside -32768 to 32767."
+  2885 " No character has a code from 0 to 65535 and pixels to show."
+  2886 " A character's BBX makes its bitmap too large for any FON file."
+
+  # Short reasons, taken as arguments by other messages.
+  1377 "it is not a regular file"
+  1378 "it is the font file being compiled"
+
   # Main window
   16000 "Glyphdesk - X Font Compiler"
   16003 "BDF fonts (*.bdf)"

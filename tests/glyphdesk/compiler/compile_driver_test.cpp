@@ -116,6 +116,28 @@ TEST_F(CompileTest, RejectedBdfReportsFileDetailAndLine) {
   EXPECT_TRUE(entries().empty());  // stopped: the second file was not compiled
 }
 
+// Damaged compressed input is a rejection of its own, wherever in the stream the damage lies;
+// a header that is not the codec's says so.
+TEST_F(CompileTest, DamagedCompressedInputIsRejectedAsDamaged) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  } cases[] = {
+      {"name-changed.bdf.gz", "[1562]"}, {"midstream.bdf.gz", "[1562]"},
+      {"truncated.bdf.gz", "[1562]"},    {"bad-code.bdf.Z", "[1562]"},
+      {"bad-header.bdf.gz", "[1564]"},   {"bad-header.bdf.Z", "[1563]"},
+  };
+  for (const Case& c : cases) {
+    reporter.shown.clear();
+    std::string file = std::string(GD_TEST_DATA) + "/compressed/" + c.file;
+    EXPECT_EQ(compile({file}), resultFailed) << c.file;
+    ASSERT_EQ(reporter.shown.size(), 1u) << c.file;
+    std::string expected = "[1350] cannot compile " + std::string(c.file) + "." + c.shown;
+    EXPECT_EQ(reporter.shown[0].substr(0, expected.size()), expected) << reporter.shown[0];
+    EXPECT_TRUE(entries().empty()) << c.file;
+  }
+}
+
 TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
   EXPECT_EQ(compile({in.file("missing.bdf"), fixtures + "fixed.bdf"}), resultCannotOpen);
   EXPECT_TRUE(reporter.shown.empty());
