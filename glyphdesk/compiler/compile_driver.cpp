@@ -1,6 +1,7 @@
 // The compile driver: one font after another, read, converted, written and renamed into place.
 #include "glyphdesk/compiler/compile_driver.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -78,19 +79,34 @@ void releaseRecord(FontRecordPtr record, bool bdf) {
   }
 }
 
+// Leaves the system's error number of a failed file operation; answers `result`.
+ResultCode failWithSystem(ResultCode result, int systemError) {
+  readerDiagnostics().systemError = systemError;
+  return result;
+}
+
 // Writes the converted font under a temporary name and renames it over `output`.
 ResultCode writeFon(const char* path, SnfFont& font, const std::string& directory,
                     const std::string& baseName, const std::string& output,
                     OutputFileSystem& files) {
   std::string temporary;
   OutputFilePtr out = files.createTemporary(directory, baseName + ".fon", temporary);
-  if (out == nullptr) return resultCannotCreate;
+  if (out == nullptr) return failWithSystem(resultCannotCreate, errno);
   ResultCode result = fonWrite(path, font, *out);
+  int error = errno;
   bool closed = out->close();
-  if (result == resultSuccess && !closed) result = resultWriteError;
-  if (result == resultSuccess && !files.rename(temporary, output)) result = resultCannotCreate;
-  if (result != resultSuccess) files.remove(temporary);
-  return result;
+  if (result == resultSuccess && !closed) {
+    result = resultWriteError;
+    error = errno;
+  }
+  if (result == resultSuccess && !files.rename(temporary, output)) {
+    result = resultCannotCreate;
+    error = errno;
+  }
+  if (result == resultSuccess) return result;
+  files.remove(temporary);
+  bool system = result == resultWriteError || result == resultCannotCreate;
+  return failWithSystem(result, system ? error : 0);
 }
 
 // Reads, converts and writes one font file.

@@ -21,6 +21,7 @@ class PosixOutputFile : public OutputFile {
     while (fd_ >= 0 && size > 0) {
       ssize_t written = ::write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
+      if (written == 0) errno = ENOSPC;  // no progress: the file system takes no more
       if (written <= 0) return false;
       bytes += written;
       size -= static_cast<size_t>(written);
@@ -73,6 +74,7 @@ class SystemOutputFiles : public OutputFileSystem {
       if (file == nullptr) {
         ::close(fd);
         ::unlink(candidate.c_str());
+        errno = ENOMEM;
         return nullptr;
       }
       path = candidate;
@@ -129,7 +131,9 @@ void FailingOutputFileSystem::failAt(Operation operation, long long nth) {
 
 bool FailingOutputFileSystem::fails(Operation operation) {
   long long done = ++counts_[index(operation)];
-  return failAt_[index(operation)] != 0 && done == failAt_[index(operation)];
+  bool failing = failAt_[index(operation)] != 0 && done == failAt_[index(operation)];
+  if (failing) errno = operation == Operation::write ? ENOSPC : EIO;
+  return failing;
 }
 
 OutputFilePtr FailingOutputFileSystem::createTemporary(const std::string& directory,

@@ -65,7 +65,11 @@ bool fontPropertyValue(const FontInfo& info, char* name) {
 
 bool readFontName(const std::string& path, FontFileKind kind, char* name) {
   if (kind != FontFileKind::fon) return sourceFontReadName(path.c_str(), kind, name);
-  UniqueFile file(std::fopen(path.c_str(), "rb"));
+  FontSourceFailure failure;
+  int fd = fontFileOpen(path.c_str(), failure);  // a FIFO put in place since the listing: refused
+  if (fd < 0) return false;
+  UniqueFile file(fdopen(fd, "rb"));
+  if (!file) ::close(fd);
   return file && fonReadFontName(file.get(), name);
 }
 

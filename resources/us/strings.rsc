@@ -74,6 +74,18 @@ strings {
   # Short reasons, taken as arguments by other messages.
   1377 "it is not a regular file"
   1378 "it is the font file being compiled"
+  1379 "another font file of this run was compiled to it"
+
+  # Why the command-line tool did not handle a file.
+  1370 "the file cannot be opened: %s"
+  1371 "the output file %s cannot be created: %s"
+  1372 "the font is too large for a FON file"
+  1373 "the output file %s could not be written: %s"
+  1374 "the font was rejected"
+  1375 "it was not tried after the write failure"
+  1380 "the font index %s could not be written: %s"
+  1381 "the directory %s cannot be listed: %s"
+  1382 "%s is not a FON file with X font information"
 
   # Main window
   16000 "Glyphdesk - X Font Compiler"

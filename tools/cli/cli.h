@@ -18,10 +18,25 @@ struct CompileOptions {
   std::vector<std::string> files;
 };
 
+// String ids of the reasons the tool gives for a file it did not handle.
+inline constexpr unsigned messageCannotOpen = 1370;    // %s: the reason
+inline constexpr unsigned messageCannotCreate = 1371;  // %s, %s: the output file, the reason
+inline constexpr unsigned messageTooLarge = 1372;
+inline constexpr unsigned messageNotWritten = 1373;  // %s, %s: the output file, the reason
+inline constexpr unsigned messageRejected = 1374;
+inline constexpr unsigned messageNotTried = 1375;
+inline constexpr unsigned messageOtherSource = 1379;      // a reason: another source has the name
+inline constexpr unsigned messageIndexNotWritten = 1380;  // %s, %s: the index, the reason
+inline constexpr unsigned messageCannotList = 1381;       // %s, %s: the directory, the reason
+inline constexpr unsigned messageNotFon = 1382;           // %s: the file
+
 // The language bundle's texts, with warnings printed to stderr.
 Reporter& cliReporter();
 // Message `id` of the bundle formatted with printf arguments.
 std::string cliMessage(unsigned id, ...);
+// A short reason: the text of `reason` (a FailureReason of the short kind) when it is set, else
+// the system's error text.
+std::string cliReason(int reason, int systemError);
 void cliError(const std::string& text);
 
 int cliCompile(const CompileOptions& options);

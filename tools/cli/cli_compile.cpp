@@ -44,18 +44,21 @@ class ProgressLine {
   bool visible_ = false;
 };
 
-const char* failureReason(int result) {
+// Why a file was not compiled, from the diagnostics its compile left.
+std::string failureReason(int result, const std::string& output) {
+  const ReaderDiagnostics& diagnostics = readerDiagnostics();
+  std::string why = cliReason(diagnostics.reason, diagnostics.systemError);
   switch (result) {
     case resultCannotOpen:
-      return "the file cannot be opened";
+      return cliMessage(messageCannotOpen, why.c_str());
     case resultCannotCreate:
-      return "the output file cannot be created";
+      return cliMessage(messageCannotCreate, output.c_str(), why.c_str());
     case resultTooLarge:
-      return "the font is too large for a FON file";
+      return cliMessage(messageTooLarge);
     case resultWriteError:
-      return "the output file could not be written";
+      return cliMessage(messageNotWritten, output.c_str(), why.c_str());
     default:
-      return "the font was rejected";
+      return cliMessage(messageRejected);
   }
 }
 
@@ -107,7 +110,7 @@ int cliCompile(const CompileOptions& options) {
       if (!options.quiet) std::printf("compiled %s -> %s\n", file.c_str(), output.c_str());
     } else {
       ++(result == resultTooLarge ? counts.tooLarge : counts.failed);
-      std::printf("not compiled %s: %s\n", file.c_str(), failureReason(result));
+      std::printf("not compiled %s: %s\n", file.c_str(), failureReason(result, output).c_str());
     }
     std::fflush(stdout);
     if (result == resultWriteError) {

@@ -1,9 +1,13 @@
 // The info command: what a FON file written by the compiler holds, as text or JSON.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 #include "tools/cli/cli.h"
 
@@ -143,17 +147,31 @@ void printJson(const std::string& path, const FonInfo& info) {
   std::printf("]}\n");
 }
 
+// The FON file at `path` for reading, when it is a regular file (a FIFO is never waited on).
+std::FILE* openFon(const std::string& path, FontSourceFailure& failure) {
+  int fd = fontFileOpen(path.c_str(), failure);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    failure = {reasonNone, errno};
+    ::close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 int cliInfo(const std::string& path, bool json) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  FontSourceFailure failure;
+  std::unique_ptr<std::FILE, FileClose> file(openFon(path, failure));
   if (!file) {
-    cliError(path + ": the file cannot be opened");
+    std::string why = cliReason(failure.reason, failure.systemError);
+    cliError(path + ": " + cliMessage(messageCannotOpen, why.c_str()));
     return exitFailure;
   }
   FonInfo info;
   if (!readFonInfo(file.get(), info)) {
-    cliError(path + ": not a FON file with X font information");
+    cliError(cliMessage(messageNotFon, path.c_str()));
     return exitFailure;
   }
   json ? printJson(path, info) : printText(path, info);

@@ -1,5 +1,6 @@
 // glyphdesk-cli as a process: commands, exit codes, per-file lines, summary, index and info.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -16,8 +17,9 @@ struct CliRun {
   std::string out;  // stdout and stderr together
 };
 
-CliRun cli(const std::string& arguments) {
-  std::string command = std::string(GD_CLI_PATH) + " " + arguments + " 2>&1";
+// Runs the tool with `arguments`, or (`tool` false) the command line `arguments` as it stands.
+CliRun cli(const std::string& arguments, bool tool = true) {
+  std::string command = (tool ? std::string(GD_CLI_PATH) + " " : "") + arguments + " 2>&1";
   CliRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -132,4 +134,25 @@ TEST(Cli, FailuresAreCountedAndNamed) {
   run = cli("compile --progress -o " + dir.path().string() + " " + dir.file("good.bdf") + " " +
             dir.file("bad.bdf"));
   EXPECT_NE(run.out.find("\r\033[K[2/2] " + dir.file("bad.bdf")), std::string::npos) << run.out;
+}
+
+// A FIFO is refused at once, without waiting for a writer (a hang ends in the timeout's 124).
+TEST(Cli, FifosAndOtherSpecialFilesAreRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe.bdf").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.fon").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() / "folder.bdf");
+  for (const std::string& arguments :
+       {"compile -o " + dir.path().string() + " " + dir.file("pipe.bdf"),
+        "compile -o " + dir.path().string() + " " + dir.file("folder.bdf"),
+        "info " + dir.file("pipe.fon"), std::string("info /dev/zero")}) {
+    CliRun run = cli("timeout 20 " + std::string(GD_CLI_PATH) + " " + arguments, false);
+    EXPECT_EQ(run.status, 1) << arguments << ": " << run.out;
+    EXPECT_NE(run.out.find("not a regular file"), std::string::npos)
+        << arguments << ": " << run.out;
+  }
+  CliRun run =
+      cli("timeout 20 " + std::string(GD_CLI_PATH) + " index " + dir.path().string(), false);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("fonts.dir: 0 entries"), std::string::npos) << run.out;
 }
