@@ -198,7 +198,7 @@ ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat forma
   // A rejection without a detail of its own must not be reported as an earlier glyph's detail.
   ReaderDiagnostics& diagnostics = readerDiagnostics();
   if (isNonFatalDetail(diagnostics.detail)) diagnostics.detail = detailNone;
-  return resultFailed;
+  return diagnostics.reason == reasonTooLarge ? resultTooLarge : resultFailed;
 }
 
 void bdfFontRelease(FontRecordPtr record) {

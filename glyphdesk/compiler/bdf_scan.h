@@ -83,6 +83,8 @@ extern const std::array<uint8_t, 256> bdfHexValues;
 
 // Leaves `detail` for the compile driver and answers false.
 bool bdfFail(int detail);
+// Leaves `reason` (a FailureReason) for a rejection that no detail names; answers false.
+bool bdfFailReason(int reason);
 
 // Bytes of a glyph's bitmap with the given metrics and pad (0 for a glyph without pixels).
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad);

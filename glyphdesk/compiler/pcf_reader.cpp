@@ -199,7 +199,7 @@ ResultCode pcfReadFont(FontRecord& record, FontSource& source, GlyphFormat forma
   record.info.props.reset();
   record.info.isStringProp.reset();
   record.info.nProps = 0;
-  return resultFailed;
+  return readerDiagnostics().reason == reasonTooLarge ? resultTooLarge : resultFailed;
 }
 
 void pcfFontRelease(FontRecordPtr record) {
