@@ -1,6 +1,8 @@
 // The compile driver: one font after another, read, converted, written and renamed into place.
 #include "glyphdesk/compiler/compile_driver.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -46,6 +48,16 @@ void reportRejected(Reporter& reporter, const char* path, bool bdf) {
   }
   if (bdf) text += reporter.format(messageFontRejectedLine, 261, diagnostics.line);
   reporter.warningText(text);
+}
+
+// Whether `output` names the file at `path` (the same device and inode; an output that does not
+// exist is never the input).
+bool sameFile(const char* path, const std::string& output) {
+  struct stat input {
+  }, existing{};
+  return std::strcmp(path, output.c_str()) == 0 ||
+         (::stat(path, &input) == 0 && ::stat(output.c_str(), &existing) == 0 &&
+          input.st_dev == existing.st_dev && input.st_ino == existing.st_ino);
 }
 
 // Leaves why a file failed in the diagnostics; answers `result`.
@@ -124,6 +136,12 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
     reportRejected(reporter, path, bdf);
     return resultFailed;
   }
+  std::string baseName = fontBaseName(path);
+  std::string output = directory + "/" + baseName + ".fon";
+  if (sameFile(path, output)) {
+    reporter.warningText(reporter.format(messageOwnOutput, 1044, path, output.c_str()));
+    return failWith(resultCannotCreate, {reasonSameFile, 0});
+  }
   FontRecordPtr record = fontRecordAlloc();
   if (record == nullptr) {
     failWith(resultFailed, {reasonNoMemory, 0});
@@ -141,8 +159,6 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
     releaseRecord(std::move(record), bdf);
     return result;
   }
-  std::string baseName = fontBaseName(path);
-  std::string output = directory + "/" + baseName + ".fon";
   if (const std::string* first = written.sourceOf(output)) {
     std::string text = reporter.format(messageSameOutputName, 261, first->c_str(), path,
                                        (baseName + ".fon").c_str());

@@ -9,6 +9,7 @@
 inline constexpr unsigned messageFontRejected = 1350;      // %s: the file name
 inline constexpr unsigned messageFontRejectedLine = 1351;  // %d: the line
 inline constexpr unsigned messageSameOutputName = 1352;    // %s, %s, %s: sources, output name
+inline constexpr unsigned messageOwnOutput = 1353;         // %s, %s: the source, its output
 inline constexpr unsigned messageWriteFailed = 118;        // with the text below
 inline constexpr const char* textWriteFailed = "Could not write to font file";
 

@@ -19,6 +19,7 @@ strings {
   1350 "The font file %s could not be compiled."
   1351 " Reading stopped at line %d."
   1352 "%s and %s compile to the same file name %s"
+  1353 "The font file %s is not compiled: its output %s is the same file."
 
   1550 " The file is not a PCF font: it does not start with the PCF signature."
   1551 " Its property table is stored in a layout this program cannot read."

@@ -2,6 +2,7 @@
 #include "glyphdesk/compiler/compile_driver.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -136,6 +137,30 @@ TEST_F(CompileTest, DamagedCompressedInputIsRejectedAsDamaged) {
     EXPECT_EQ(reporter.shown[0].substr(0, expected.size()), expected) << reporter.shown[0];
     EXPECT_TRUE(entries().empty()) << c.file;
   }
+}
+
+// pcf/micro.fon is a PCF font under a FON name: compiled into its own directory, its output
+// would replace it. That, a hard link and a symbolic link at the output name are refused.
+TEST_F(CompileTest, OutputThatIsTheInputItselfIsRefused) {
+  std::vector<unsigned char> pcf = readFileBytes(std::string(GD_TEST_DATA) + "/pcf/micro.fon");
+  std::string own = out.file("micro.fon");
+  writeFileBytes(own, pcf);
+  std::string linked = in.file("linked.pcf");
+  writeFileBytes(linked, pcf);
+  ASSERT_EQ(link(linked.c_str(), out.file("linked.fon").c_str()), 0);
+  std::string pointed = in.file("pointed.pcf");
+  writeFileBytes(pointed, pcf);
+  fs::create_symlink(pointed, out.path() / "pointed.fon");
+  for (const std::string& source : {own, linked, pointed}) {
+    reporter.shown.clear();
+    EXPECT_EQ(compile({source}), resultCannotCreate) << source;
+    EXPECT_EQ(readerDiagnostics().reason, reasonSameFile) << source;
+    std::string output = out.path().string() + "/" + fs::path(source).stem().string() + ".fon";
+    EXPECT_EQ(reporter.shown,
+              std::vector<std::string>{"[1353] " + source + " is its own output " + output});
+    EXPECT_EQ(readFileBytes(source), pcf) << source;
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"linked.fon", "micro.fon", "pointed.fon"}));
 }
 
 TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
