@@ -85,8 +85,9 @@ strings {
   1374 "the font was rejected"
   1375 "it was not tried after the write failure"
   1380 "the font index %s could not be written: %s"
-  1381 "the directory %s cannot be listed: %s"
+  1381 "the directory %s cannot be listed: %s; the font index was left as it was"
   1382 "%s is not a FON file with X font information"
+  1383 "the font file %s cannot be read: %s; the font index was left as it was"
 
   # Main window
   16000 "Glyphdesk - X Font Compiler"

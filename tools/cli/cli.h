@@ -29,6 +29,7 @@ inline constexpr unsigned messageOtherSource = 1379;      // a reason: another s
 inline constexpr unsigned messageIndexNotWritten = 1380;  // %s, %s: the index, the reason
 inline constexpr unsigned messageCannotList = 1381;       // %s, %s: the directory, the reason
 inline constexpr unsigned messageNotFon = 1382;           // %s: the file
+inline constexpr unsigned messageCannotRead = 1383;       // %s, %s: the file, the reason
 
 // The language bundle's texts, with warnings printed to stderr.
 Reporter& cliReporter();

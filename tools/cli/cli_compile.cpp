@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -126,8 +127,14 @@ int cliCompile(const CompileOptions& options) {
 
 int cliIndex(const std::string& directory) {
   int entries = 0;
-  if (!fontsDirRebuild(directory, &entries)) {
-    cliError("the font index " + directory + "/fonts.dir could not be written");
+  FontsDirFailure failure;
+  if (!fontsDirRebuild(directory, &entries, &failure)) {
+    const char* path = failure.path.c_str();
+    const char* why = std::strerror(failure.systemError);
+    unsigned id = failure.step == FontsDirFailure::Step::listing   ? messageCannotList
+                  : failure.step == FontsDirFailure::Step::reading ? messageCannotRead
+                                                                   : messageIndexNotWritten;
+    cliError(cliMessage(id, path, why));
     return exitFailure;
   }
   std::printf("%s/fonts.dir: %d %s\n", directory.c_str(), entries,

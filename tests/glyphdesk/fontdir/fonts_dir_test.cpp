@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 #include "support/temp_dir.h"
 
@@ -190,6 +191,34 @@ TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
   EXPECT_FALSE(fontsDirRebuild(dir.path().string()));
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n");
+}
+
+// Memory that runs out while a font is read stops the rebuild: no entry is silently dropped.
+TEST(FontsDir, FontsThatCannotBeReadForWantOfMemoryKeepTheOldIndex) {
+  TempDir dir;
+  writeText(dir.file("a.bdf"), bdfNamed("-A"));
+  writeText(dir.file("b.bdf"), bdfNamed("-B"));
+  writeFileBytes(dir.file("c.fon"), fonNamed("-C"));
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  const std::string whole = readText(dir.file("fonts.dir"));
+  int refused = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 200) << "the rebuild never completed";
+    writeText(dir.file("fonts.dir"), "old\r\n");
+    FontsDirFailure failure;
+    memFailAt(nth);
+    bool rebuilt = fontsDirRebuild(dir.path().string(), nullptr, &failure);
+    memFailAt(0);
+    if (rebuilt) {
+      EXPECT_EQ(readText(dir.file("fonts.dir")), whole) << nth;
+      break;
+    }
+    ++refused;
+    EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n") << nth;
+    EXPECT_EQ(failure.step, FontsDirFailure::Step::reading) << nth;
+    EXPECT_EQ(failure.systemError, ENOMEM) << nth;
+  }
+  EXPECT_GE(refused, 2);
 }
 
 TEST(FonReader, RejectsDamagedSnfResources) {

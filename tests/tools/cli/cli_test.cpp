@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -40,6 +41,21 @@ const char* bdfFont =
 
 void writeText(const std::string& path, const std::string& text) {
   writeFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::string readText(const std::string& path) {
+  std::vector<unsigned char> bytes = readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The names in `directory` that begin with a dot: temporary files left behind.
+std::vector<std::string> hiddenFiles(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (name[0] == '.') names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace
@@ -155,4 +171,66 @@ TEST(Cli, FifosAndOtherSpecialFilesAreRefusedWithoutWaiting) {
       cli("timeout 20 " + std::string(GD_CLI_PATH) + " index " + dir.path().string(), false);
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("fonts.dir: 0 entries"), std::string::npos) << run.out;
+}
+
+// With too few descriptors to list the directory or read its fonts, index and compile --index
+// leave the old fonts.dir, say why and fail; with enough they write the whole index.
+TEST(Cli, IndexThatCannotListOrReadItsFontsKeepsTheOldIndex) {
+  TempDir dir;
+  writeText(dir.file("one.bdf"), bdfFont);
+  writeText(dir.file("two.bdf"), bdfFont);
+  writeText(dir.file("three.bdf"), bdfFont);
+  // compile --index rewrites one.fon: the index it rebuilds is the same as index's.
+  ASSERT_EQ(cli("compile --index -o " + dir.path().string() + " " + dir.file("one.bdf")).status, 0);
+  const std::string whole = readText(dir.file("fonts.dir"));
+  const std::string old = "1         \r\nkept.fon\t-kept\r\n";
+  int refused = 0, rebuilt = 0;
+  for (const std::string command : {"index ", "compile --index -o "}) {
+    for (int limit = 4; limit <= 12; ++limit) {
+      writeText(dir.file("fonts.dir"), old);
+      std::string arguments = command + dir.path().string();
+      if (command[0] == 'c') arguments += " " + dir.file("one.bdf");
+      CliRun run = cli("sh -c 'ulimit -n " + std::to_string(limit) + " && exec " +
+                           std::string(GD_CLI_PATH) + " " + arguments + "'",
+                       false);
+      std::string index = readText(dir.file("fonts.dir"));
+      SCOPED_TRACE(arguments + " with " + std::to_string(limit) + " descriptors: " + run.out);
+      EXPECT_TRUE(index == old || index == whole) << index;
+      if (run.status == 0) {
+        EXPECT_EQ(index, whole);
+        ++rebuilt;
+      } else if (index == old && run.out.find("Too many open files") != std::string::npos) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("the font index was left as it was"), std::string::npos);
+        ++refused;
+      }
+      EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
+    }
+  }
+  EXPECT_GE(refused, 2);
+  EXPECT_GE(rebuilt, 2);
+}
+
+// A directory its user may write but not read (mode 0333) cannot be listed.
+TEST(Cli, UnreadableDirectoryKeepsTheOldIndex) {
+  if (geteuid() != 0 || !haveProgram("setpriv")) GTEST_SKIP() << "needs root to act as nobody";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  std::filesystem::path fonts = dir.path() / "fonts";
+  std::filesystem::create_directory(fonts);
+  writeText((fonts / "one.bdf").string(), bdfFont);
+  writeText((fonts / "fonts.dir").string(), "old\r\n");
+  ASSERT_EQ(chown(fonts.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(fonts.c_str(), 0333), 0);
+  CliRun run = cli("setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                       std::string(GD_CLI_PATH) + " index " + fonts.string(),
+                   false);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(
+      run.out.find("the directory " + fonts.string() + " cannot be listed: Permission denied"),
+      std::string::npos)
+      << run.out;
+  chmod(fonts.c_str(), 0755);
+  EXPECT_EQ(readText((fonts / "fonts.dir").string()), "old\r\n");
+  EXPECT_EQ(hiddenFiles(fonts), std::vector<std::string>{});
 }
