@@ -176,12 +176,13 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
   return result;
 }
 
+// The target without trailing separators (the root stays "/"); an empty one names none.
 std::string directoryOf(const char* targetDirectory) {
   std::string directory = targetDirectory != nullptr ? targetDirectory : "";
   while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) {
     directory.pop_back();
   }
-  return directory.empty() ? "." : directory;
+  return directory;
 }
 
 }  // namespace
@@ -204,6 +205,7 @@ int fontCompile(int count, const char* const* names, const char* targetDirectory
   readerDiagnostics() = ReaderDiagnostics{};
   if (count <= 1) return 0;
   std::string directory = directoryOf(targetDirectory);
+  if (directory.empty()) return failWithSystem(resultCannotCreate, ENOENT);  // not the root
   Written written;
   ResultCode result = resultSuccess;
   for (int i = 1; i < count && result == resultSuccess; ++i) {

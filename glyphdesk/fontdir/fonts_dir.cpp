@@ -230,6 +230,10 @@ int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* ind
 
 bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure* failure) {
   std::string finalPath = directory + "/fonts.dir";
+  if (directory.empty()) {  // not the root
+    setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
+    return false;
+  }
   std::string tempPath = directory + "/.fonts.dir.XXXXXX";
   int fd = mkstemp(tempPath.data());
   if (fd < 0) {

@@ -43,6 +43,6 @@ struct FontsDirFailure {
 int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
                  DuplicateList& duplicates, FontsDirFailure* failure = nullptr);
 // Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count. On
-// failure the old fonts.dir stays as it was.
+// failure the old fonts.dir stays as it was. An empty directory names none (false).
 bool fontsDirRebuild(const std::string& directory, int* entries = nullptr,
                      FontsDirFailure* failure = nullptr);

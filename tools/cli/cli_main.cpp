@@ -38,7 +38,9 @@ int parseCompile(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-o" || arg == "--output") {
-      if (++i == argc) return usageError("option " + std::string(arg) + " needs a directory");
+      if (++i == argc || argv[i][0] == '\0') {
+        return usageError("option " + std::string(arg) + " needs a directory");
+      }
       options.outputDirectory = argv[i];
     } else if (arg == "--index") {
       options.rebuildIndex = true;
@@ -90,8 +92,9 @@ int dispatch(int argc, char** argv) {
   }
   if (command == "compile") return parseCompile(argc, argv);
   if (command == "index") {
-    if (argc != 3) return usageError("index takes one directory");
-    return cliIndex(argv[2]);
+    int at = argc == 4 && std::strcmp(argv[2], "--") == 0 ? 3 : 2;
+    if (argc != at + 1 || argv[at][0] == '\0') return usageError("index takes one directory");
+    return cliIndex(argv[at]);
   }
   if (command == "info") return parseInfo(argc, argv);
   return usageError("unknown command " + std::string(command));

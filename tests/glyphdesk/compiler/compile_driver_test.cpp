@@ -177,6 +177,10 @@ TEST_F(CompileTest, TargetThatCannotBeWrittenAnswers88) {
   names[1] = source.c_str();
   EXPECT_EQ(fontCompile(2, names, target.c_str(), reporter), resultCannotCreate);
   EXPECT_EQ(fontCompile(2, names, out.file("missing/dir").c_str(), reporter), resultCannotCreate);
+  fs::path previous = fs::current_path();
+  fs::current_path(out.path());
+  EXPECT_EQ(fontCompile(2, names, "", reporter), resultCannotCreate);  // not the current directory
+  fs::current_path(previous);
   EXPECT_EQ(entries(), std::vector<std::string>{"not-a-directory"});
 }
 

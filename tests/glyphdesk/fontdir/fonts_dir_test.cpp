@@ -176,6 +176,7 @@ TEST(FontsDir, ReplacesAtomicallyAndLeavesNothingBehind) {
 TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
   TempDir dir;
   EXPECT_FALSE(fontsDirRebuild(dir.file("missing")));
+  EXPECT_FALSE(fontsDirRebuild(""));  // names no directory, not the root
   // An index that cannot be replaced: a directory in its place.
   std::filesystem::create_directories(dir.path() / "fonts.dir" / "inside");
   writeFileBytes(dir.file("x.fon"), fonNamed("-X"));

@@ -234,3 +234,21 @@ TEST(Cli, UnreadableDirectoryKeepsTheOldIndex) {
   EXPECT_EQ(readText((fonts / "fonts.dir").string()), "old\r\n");
   EXPECT_EQ(hiddenFiles(fonts), std::vector<std::string>{});
 }
+
+// An empty directory is a usage error, never the root or the current directory.
+TEST(Cli, EmptyDirectoryArgumentIsAUsageError) {
+  TempDir dir;
+  writeText(dir.file("f.bdf"), bdfFont);
+  bool rootIndex = std::filesystem::exists("/fonts.dir");
+  for (const char* arguments :
+       {"index ''", "index -- ''", "compile -o '' --index f.bdf", "compile --output '' f.bdf"}) {
+    CliRun run = cli("cd " + dir.path().string() + " && " + GD_CLI_PATH + " " + arguments, false);
+    EXPECT_EQ(run.status, 2) << arguments << ": " << run.out;
+    EXPECT_NE(run.out.find("Try 'glyphdesk-cli --help'"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("/f.fon"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  EXPECT_EQ(std::filesystem::exists("/fonts.dir"), rootIndex);
+  CliRun run = cli("cd " + dir.path().string() + " && " + GD_CLI_PATH + " index -- .", false);
+  EXPECT_EQ(run.status, 0) << run.out;
+}
