@@ -14,6 +14,7 @@
 #include "glyphdesk/compiler/bdf_reader.h"
 #include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/compiler/pcf_reader.h"
+#include "glyphdesk/compiler/temp_files.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 
 namespace {
@@ -138,6 +139,11 @@ bool listFontFiles(const std::string& directory, FontFileKind kind, std::vector<
   return true;
 }
 
+void removeTemporary(const std::string& path) {
+  ::unlink(path.c_str());
+  tempFileForget(path);
+}
+
 void setFailure(FontsDirFailure* failure, FontsDirFailure::Step step, const std::string& path,
                 int systemError) {
   if (failure != nullptr) *failure = {step, systemError, path};
@@ -234,20 +240,17 @@ bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure
     setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
     return false;
   }
-  std::string tempPath = directory + "/.fonts.dir.XXXXXX";
-  int fd = mkstemp(tempPath.data());
+  std::string tempPath;
+  int fd = tempFileCreate(directory, "fonts.dir", tempPath);
   if (fd < 0) {
     setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
     return false;
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
   UniqueFile index(fdopen(fd, "wb"));
   if (!index) {
     setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
     ::close(fd);
-    ::unlink(tempPath.c_str());
+    removeTemporary(tempPath);
     return false;
   }
   DuplicateList duplicates;
@@ -268,9 +271,10 @@ bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure
   ok = ok && ::rename(tempPath.c_str(), finalPath.c_str()) == 0;
   if (!ok) {
     if (scanned) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
-    ::unlink(tempPath.c_str());
+    removeTemporary(tempPath);
     return false;
   }
+  tempFileForget(tempPath);
   if (entries != nullptr) *entries = total;
   return true;
 }

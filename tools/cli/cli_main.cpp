@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "glyphdesk/compiler/memory.h"
+#include "glyphdesk/compiler/temp_files.h"
 #include "tools/cli/cli.h"
 
 namespace {
@@ -104,6 +105,7 @@ int dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   memInit();
+  tempFilesRemoveOnSignals();
   int status = dispatch(argc, argv);
   memTerm();
   return status;
