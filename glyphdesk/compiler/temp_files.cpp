@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -92,6 +93,17 @@ bool randomSuffix(char (&suffix)[13]) {
   return true;
 }
 
+// Gives the new file at `fd` the permissions, and where the process may the owner and group, of
+// the regular file `replaced` (not of what a symbolic link there points to); a new file keeps
+// what its creation gave it (0666 less the umask).
+void keepMetadataOf(const std::string& replaced, int fd) {
+  struct stat status {};
+  if (::lstat(replaced.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+  ::fchmod(fd, status.st_mode & 0777);
+}
+
 }  // namespace
 
 bool tempFileRecord(const std::string& path) {
@@ -149,6 +161,7 @@ int tempFileCreate(const std::string& directory, const std::string& name, std::s
       error = EINTR;
     }
     if (fd >= 0) {
+      keepMetadataOf(directory + "/" + name, fd);
       path = candidate;
       return fd;
     }

@@ -7,7 +7,9 @@
 // Creates a new file in `directory` named "." + `name` + "." + twelve hexadecimal digits + ".tmp"
 // (never an existing file) and records it for removal on a signal; answers its descriptor (its
 // path goes to `path`), or -1 with errno set. The file is recorded before it exists, so that no
-// moment is left in which a signal would leave it behind.
+// moment is left in which a signal would leave it behind. It takes the permissions, and where
+// the process may the owner and group, of the regular file `directory`/`name` it is to replace;
+// without one it has 0666 less the umask.
 int tempFileCreate(const std::string& directory, const std::string& name, std::string& path);
 // Forgets a recorded file once it was renamed into place or removed.
 void tempFileForget(const std::string& path);

@@ -2,6 +2,7 @@
 #include "glyphdesk/compiler/compile_driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -229,6 +230,38 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(result, resultSuccess);
     EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "twobyte.fon"), readFileBytes(fon)));
   }
+}
+
+// A FON file compiled over an existing one keeps its mode (and, where the process may, its owner
+// and group); a symbolic link at the output name is replaced, and the file it points to is left.
+TEST_F(CompileTest, ReplacedOutputKeepsItsModeAndOwner) {
+  std::string fon = out.file("fixed.fon");
+  writeFileBytes(fon, {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(fon.c_str(), 0640), 0);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(fon.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(compile({fixtures + "fixed.bdf"}), resultSuccess);
+  struct stat status {};
+  ASSERT_EQ(stat(fon.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(status.st_uid, root ? 65534u : geteuid());
+  EXPECT_EQ(status.st_gid, root ? 65534u : getegid());
+  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(fon)));
+
+  std::string target = in.file("elsewhere");
+  writeFileBytes(target, {'k', 'e', 'p', 't'});
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  fs::create_symlink(target, out.path() / "twobyte.fon");
+  mode_t mask = umask(022);
+  int result = compile({fixtures + "twobyte.bdf"});
+  umask(mask);
+  ASSERT_EQ(result, resultSuccess);
+  ASSERT_EQ(lstat(out.file("twobyte.fon").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0644u);  // a new file: the link's target lends nothing
+  EXPECT_EQ(readFileBytes(target), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
 }
 
 TEST_F(CompileTest, FontTooLargeAnswers90AndKeepsTheOldFile) {

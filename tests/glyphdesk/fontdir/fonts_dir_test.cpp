@@ -173,6 +173,31 @@ TEST(FontsDir, ReplacesAtomicallyAndLeavesNothingBehind) {
   EXPECT_EQ(entries, 3u) << "no temporary file is left";
 }
 
+// A rebuilt index keeps the mode (and, where the process may, the owner and group) of the one it
+// replaces; a new one gets 0666 less the umask.
+TEST(FontsDir, ReplacedIndexKeepsItsModeAndOwner) {
+  TempDir dir;
+  writeFileBytes(dir.file("x.fon"), fonNamed("-X"));
+  mode_t mask = umask(027);
+  bool made = fontsDirRebuild(dir.path().string());
+  umask(mask);
+  ASSERT_TRUE(made);
+  struct stat status {};
+  ASSERT_EQ(stat(dir.file("fonts.dir").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(chmod(dir.file("fonts.dir").c_str(), 0600), 0);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.file("fonts.dir").c_str(), 65534, 65534), 0);
+  }
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  ASSERT_EQ(stat(dir.file("fonts.dir").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_uid, root ? 65534u : geteuid());
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "1         \r\nx.fon\t-x\r\n");
+}
+
 TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
   TempDir dir;
   EXPECT_FALSE(fontsDirRebuild(dir.file("missing")));
