@@ -92,7 +92,7 @@ bool parseDwidth(const char* line, GlyphLines& glyph) {
 bool parseBbx(const char* line, GlyphLines& glyph) {
   int64_t v[4] = {0, 0, 0, 0};
   if (bdfScanIntegers(line, "BBX", v, 4) != 4) return bdfFail(detailBdfBbx);
-  if (v[0] < 0 || v[1] < 0) return false;
+  if (v[0] < 0 || v[1] < 0) return bdfFailReason(reasonBdfNegativeBox);
   if (!bdfFits16(v[0]) || !bdfFits16(v[1]) || !bdfFits16(v[2]) || !bdfFits16(v[3]) ||
       !bdfFits16(v[2] + v[0]) || !bdfFits16(v[1] + v[3]) || !bdfFits16(-v[3]) ||
       !bdfFits16(v[2] + v[0] - glyph.advance)) {

@@ -70,17 +70,11 @@ ResultCode failWith(ResultCode result, const FontSourceFailure& failure) {
 }
 
 // A read whose input ended early (a read error, damaged compressed data) failed, whatever the
-// reader made of what it got; memory that ran out explains a rejection without a reason.
-ResultCode readVerdict(FontSource& source, ResultCode result, unsigned long long memoryFailures) {
+// reader made of what it got.
+ResultCode readVerdict(FontSource& source, ResultCode result) {
   if (result == resultSuccess) fontSourceFinish(source);
   FontSourceFailure failure = fontSourceFailure(source);
-  if (failure.failed()) return failWith(resultFailed, failure);
-  ReaderDiagnostics& diagnostics = readerDiagnostics();
-  if (result != resultSuccess && diagnostics.detail == detailNone &&
-      diagnostics.reason == reasonNone && memFailures() != memoryFailures) {
-    diagnostics.reason = reasonNoMemory;
-  }
-  return result;
+  return failure.failed() ? failWith(resultFailed, failure) : result;
 }
 
 void releaseRecord(FontRecordPtr record, bool bdf) {
@@ -149,10 +143,9 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
     return resultFailed;
   }
   if (bdf) readerDiagnostics().line = 0;
-  unsigned long long memoryFailures = memFailures();
   ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
                           : pcfReadFont(*record, *source, compilerGlyphFormat);
-  result = readVerdict(*source, result, memoryFailures);
+  result = readVerdict(*source, result);
   fontSourceClose(std::move(source));
   if (result != resultSuccess) {
     reportRejected(reporter, path, bdf);
@@ -164,13 +157,19 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
                                        (baseName + ".fon").c_str());
     reporter.warningText(text);
     releaseRecord(std::move(record), bdf);
-    return resultCannotCreate;
+    return failWith(resultCannotCreate, {reasonSameOutput, 0});
   }
   SnfFont font;
+  unsigned long long memoryFailures = memFailures();
   result = snfFontBuild(*record, font);
   if (result == resultSuccess) result = writeFon(path, font, directory, baseName, output, files);
   snfFontRelease(font);
   releaseRecord(std::move(record), bdf);
+  if (result == resultFailed) {  // memory, or a row beyond the FNT limits
+    bool memory = memFailures() != memoryFailures;
+    failWith(resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
+    reportRejected(reporter, path, false);
+  }
   if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
   if (result == resultSuccess) written.outputs.emplace_back(output, path);
   return result;

@@ -57,8 +57,10 @@ enum FailureReason : int {
   reasonGzipHeader = 1564,        // a ".gz" file without a valid header
   reasonNoMemory = 1565,          // an allocation failed while the font was read
   reasonTooLarge = 1566,          // more than a FON file can hold (the read answers 90)
+  reasonRowTooLarge = 1567,       // a row of glyphs beyond an FNT resource's limits
   reasonNotRegularFile = 1377,    // an input that is a FIFO, device or directory
   reasonSameFile = 1378,          // an output that is the input file itself
+  reasonSameOutput = 1379,        // an output that another source of the run was written to
   reasonBdfNegativeBox = 2880,    // BBX with a negative width or height
   reasonBdfProperty = 2881,       // a property line that does not parse
   reasonBdfFewProperties = 2882,  // the input or ENDPROPERTIES before the announced count

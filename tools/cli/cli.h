@@ -25,7 +25,6 @@ inline constexpr unsigned messageTooLarge = 1372;
 inline constexpr unsigned messageNotWritten = 1373;  // %s, %s: the output file, the reason
 inline constexpr unsigned messageRejected = 1374;
 inline constexpr unsigned messageNotTried = 1375;
-inline constexpr unsigned messageOtherSource = 1379;      // a reason: another source has the name
 inline constexpr unsigned messageIndexNotWritten = 1380;  // %s, %s: the index, the reason
 inline constexpr unsigned messageCannotList = 1381;       // %s, %s: the directory, the reason
 inline constexpr unsigned messageNotFon = 1382;           // %s: the file

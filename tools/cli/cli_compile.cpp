@@ -98,6 +98,8 @@ int cliCompile(const CompileOptions& options) {
       line.clear();
       cliReporter().warningText(
           cliMessage(messageSameOutputName, earlier->second.c_str(), file.c_str(), output.c_str()));
+      readerDiagnostics() = ReaderDiagnostics{};
+      readerDiagnostics().reason = reasonSameOutput;
       result = resultCannotCreate;
     } else {
       const char* names[] = {"", file.c_str()};
@@ -118,6 +120,10 @@ int cliCompile(const CompileOptions& options) {
       ++handled;
       break;  // the disk is likely full: the remaining files are not tried
     }
+  }
+  for (size_t left = handled; left < options.files.size(); ++left) {
+    std::printf("not compiled %s: %s\n", options.files[left].c_str(),
+                cliMessage(messageNotTried).c_str());
   }
   counts.failed += static_cast<int>(options.files.size() - handled);
   printSummary(counts);

@@ -64,11 +64,14 @@ int parseCompile(int argc, char** argv) {
 int parseInfo(int argc, char** argv) {
   bool json = false;
   std::string path;
+  bool options = true;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--json") {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--json") {
       json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + std::string(arg));
     } else if (!path.empty()) {
       return usageError("info takes one FON file");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glyphdesk/compiler/atom_table.h"
+#include "glyphdesk/compiler/memory.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"
@@ -164,6 +165,59 @@ TEST_F(CompileTest, OutputThatIsTheInputItselfIsRefused) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"linked.fon", "micro.fon", "pointed.fon"}));
 }
 
+// Rejections that no detail names still say why; for BDF the text names the line's keyword.
+TEST_F(CompileTest, RejectionsWithoutADetailGiveTheirReason) {
+  std::vector<unsigned char> bytes = readFileBytes(fixtures + "fixed.bdf");
+  const std::string font(bytes.begin(), bytes.end());
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  std::string onlyUnencoded =
+      with(with(font.substr(0, font.find("STARTCHAR B")), "CHARS 4", "CHARS 1"), "ENCODING 65",
+           "ENCODING -1") +
+      "ENDFONT\n";
+  struct Case {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {with(font, "STARTPROPERTIES 4", "STARTPROPERTIES 2000000000"), "[2882]"},
+      {with(font, "BBX 5 7 0 0", "BBX -5 7 0 0"), "[2880]"},
+      {with(font, "FONT_ASCENT 8", "FONT_ASCENT 200000"), "[2884]"},
+      {with(font, "FONT_ASCENT 8", "FONT_ASCENT eight"), "[2881]"},
+      {with(font, "FONT_ASCENT 8", "COPYRIGHT \"none\""), "[2883]"},
+      {onlyUnencoded, "[2885]"},
+  };
+  for (const Case& c : cases) {
+    reporter.shown.clear();
+    writeFileBytes(in.file("font.bdf"), std::vector<unsigned char>(c.text.begin(), c.text.end()));
+    EXPECT_EQ(compile({in.file("font.bdf")}), resultFailed) << c.shown;
+    ASSERT_EQ(reporter.shown.size(), 1u) << c.shown;
+    std::string expected = std::string("[1350] cannot compile font.bdf.") + c.shown + "[1351] line";
+    EXPECT_EQ(reporter.shown[0].substr(0, expected.size()), expected) << reporter.shown[0];
+  }
+}
+
+// Memory that runs out anywhere in a compile is named as the reason, for PCF input too.
+TEST_F(CompileTest, MemoryThatRunsOutIsTheReasonShown) {
+  std::string pcf = in.file("micro.pcf");
+  fs::copy_file(std::string(GD_TEST_DATA) + "/pcf/micro.fon", pcf);
+  int failures = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 500) << "the compile never completed";
+    reporter.shown.clear();
+    memFailAt(nth);
+    int result = compile({pcf});
+    memFailAt(0);
+    if (result == resultSuccess) break;
+    ++failures;
+    EXPECT_EQ(result, resultFailed) << nth;
+    ASSERT_EQ(reporter.shown.size(), 1u) << nth;
+    EXPECT_EQ(reporter.shown[0], "[1350] cannot compile micro.pcf.[1565]") << nth;
+  }
+  EXPECT_GE(failures, 10);
+}
+
 TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
   EXPECT_EQ(compile({in.file("missing.bdf"), fixtures + "fixed.bdf"}), resultCannotOpen);
   EXPECT_TRUE(reporter.shown.empty());
@@ -221,6 +275,8 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
       result = compile({fixtures + "twobyte.bdf"}, &files);
       if (files.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
       EXPECT_EQ(result, c.expected) << "operation " << static_cast<int>(c.operation) << " #" << nth;
+      int error = c.operation == FailingOutputFileSystem::Operation::write ? ENOSPC : EIO;
+      EXPECT_EQ(readerDiagnostics().systemError, error) << "the reason the tool gives";
       EXPECT_EQ(readFileBytes(fon), old);
       EXPECT_EQ(entries(), std::vector<std::string>{"twobyte.fon"});
       std::vector<std::string> message;

@@ -201,3 +201,81 @@ TEST(Cli, EmptyDirectoryArgumentIsAUsageError) {
   CliRun run = cli("cd " + dir.path().string() + " && " + GD_CLI_PATH + " index -- .", false);
   EXPECT_EQ(run.status, 0) << run.out;
 }
+
+// Every failure names the file and why: the reader's reason and line, the system's error text
+// of an output that cannot be made or written, and the files a write failure left untried.
+TEST(Cli, EveryFailureNamesTheFileAndItsReason) {
+  TempDir dir;
+  auto variant = [](const std::string& from, const std::string& to) {
+    std::string text = bdfFont;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  struct Case {
+    std::string name, text, says;
+  } cases[] = {
+      {"box.bdf", variant("BBX 8 8 0 -1", "BBX -5 8 0 -1"),
+       "The font file box.bdf could not be compiled. A BBX line gives a negative width or height. "
+       "Reading stopped at line 14."},
+      {"props.bdf", variant("STARTPROPERTIES 2", "STARTPROPERTIES 2000000000"),
+       "The file has fewer property lines than its STARTPROPERTIES line announces."},
+      {"ascent.bdf", variant("FONT_ASCENT 7", "FONT_ASCENT 200000"),
+       "FONT_ASCENT or FONT_DESCENT lies outside -32768 to 32767."},
+  };
+  for (const Case& c : cases) {
+    writeText(dir.file(c.name), c.text);
+    CliRun run = cli("compile -o " + dir.path().string() + " " + dir.file(c.name));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("not compiled " + dir.file(c.name) + ": the font was rejected"),
+              std::string::npos)
+        << run.out;
+  }
+
+  writeText(dir.file("good.bdf"), bdfFont);
+  CliRun run = cli("compile -o " + dir.file("missing") + " " + dir.file("good.bdf"));
+  EXPECT_NE(run.out.find("not compiled " + dir.file("good.bdf") + ": the output file " +
+                         dir.file("missing") + "/good.fon cannot be created: No such file or " +
+                         "directory"),
+            std::string::npos)
+      << run.out;
+
+  // A file size limit makes the first write fail (SIGXFSZ ignored, the write answers EFBIG).
+  std::filesystem::create_directory(dir.path() / "out");
+  writeText(dir.file("second.bdf"), bdfFont);
+  std::vector<unsigned char> large = readFileBytes(std::string(GD_TEST_DATA) + "/fon/twobyte.bdf");
+  writeFileBytes(dir.file("first.bdf"), large);
+  run = cli("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + std::string(GD_CLI_PATH) + " compile -o " +
+                dir.file("out") + " " + dir.file("first.bdf") + " " + dir.file("second.bdf") + "\"",
+            false);
+  EXPECT_EQ(run.status, 1) << run.out;
+  for (std::string line :
+       {"not compiled " + dir.file("first.bdf") + ": the output file " + dir.file("out") +
+            "/first.fon could not be written: File too large",
+        "not compiled " + dir.file("second.bdf") + ": it was not tried after the write failure",
+        std::string("2 fonts could not be compiled.")}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "out"), {}), 0);
+
+  if (geteuid() != 0 || !haveProgram("setpriv")) return;  // a read-only directory, as nobody
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  run = cli("setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(GD_CLI_PATH) +
+                " compile -o " + dir.file("out") + " " + dir.file("good.bdf"),
+            false);
+  EXPECT_NE(run.out.find("/good.fon cannot be created: Permission denied"), std::string::npos)
+      << run.out;
+}
+
+TEST(Cli, InfoTakesTheEndOfOptions) {
+  TempDir dir;
+  writeText(dir.file("-box.bdf"), bdfFont);
+  ASSERT_EQ(cli("compile -o " + dir.path().string() + " -- " + dir.file("-box.bdf")).status, 0);
+  CliRun run = cli("info -- " + dir.file("-box.fon"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("font: -Test-Box-Medium-R-Normal--8-80-75-75-C-80-ISO8859-1"),
+            std::string::npos)
+      << run.out;
+  run = cli("info --json -- " + dir.file("-box.fon"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(cli("info -- " + dir.file("-box.fon") + " extra").status, 2);
+}
