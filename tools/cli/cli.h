@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyphdesk/compiler/reporter.h"
@@ -37,7 +38,17 @@ std::string cliMessage(unsigned id, ...);
 // A short reason: the text of `reason` (a FailureReason of the short kind) when it is set, else
 // the system's error text.
 std::string cliReason(int reason, int systemError);
+// Writes "glyphdesk-cli: " and `text` made safe for the terminal to stderr.
 void cliError(const std::string& text);
+
+// Takes the locale's encoding for the terminal texts below.
+void cliTerminalInit();
+// Bytes meant in the locale's encoding (file names, messages): control characters escaped (\e,
+// \n, \r, \t, \xNN), bytes that are no character of the encoding shown as \xNN.
+std::string terminalText(std::string_view bytes);
+// ISO 8859-1 bytes (property texts): control characters escaped as above, every other byte shown
+// as its character in the locale's encoding, or as \xNN where the encoding lacks it.
+std::string terminalLatin1(std::string_view bytes);
 
 int cliCompile(const CompileOptions& options);
 int cliIndex(const std::string& directory);

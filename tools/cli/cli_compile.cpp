@@ -29,7 +29,7 @@ class ProgressLine {
   ~ProgressLine() { clear(); }
   void show(size_t done, size_t total, const std::string& file) {
     if (!shown_) return;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done + 1, total, file.c_str());
+    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done + 1, total, terminalText(file).c_str());
     std::fflush(stderr);
     visible_ = true;
   }
@@ -110,10 +110,14 @@ int cliCompile(const CompileOptions& options) {
     if (result == resultSuccess) {
       ++counts.compiled;
       written.emplace(baseName, file);
-      if (!options.quiet) std::printf("compiled %s -> %s\n", file.c_str(), output.c_str());
+      if (!options.quiet) {
+        std::printf("compiled %s -> %s\n", terminalText(file).c_str(),
+                    terminalText(output).c_str());
+      }
     } else {
       ++(result == resultTooLarge ? counts.tooLarge : counts.failed);
-      std::printf("not compiled %s: %s\n", file.c_str(), failureReason(result, output).c_str());
+      std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
+                  terminalText(failureReason(result, output)).c_str());
     }
     std::fflush(stdout);
     if (result == resultWriteError) {
@@ -122,7 +126,7 @@ int cliCompile(const CompileOptions& options) {
     }
   }
   for (size_t left = handled; left < options.files.size(); ++left) {
-    std::printf("not compiled %s: %s\n", options.files[left].c_str(),
+    std::printf("not compiled %s: %s\n", terminalText(options.files[left]).c_str(),
                 cliMessage(messageNotTried).c_str());
   }
   counts.failed += static_cast<int>(options.files.size() - handled);
@@ -143,7 +147,7 @@ int cliIndex(const std::string& directory) {
     cliError(cliMessage(id, path, why));
     return exitFailure;
   }
-  std::printf("%s/fonts.dir: %d %s\n", directory.c_str(), entries,
+  std::printf("%s/fonts.dir: %d %s\n", terminalText(directory).c_str(), entries,
               entries == 1 ? "entry" : "entries");
   return exitSuccess;
 }

@@ -104,21 +104,22 @@ unsigned lastCode(const SnfHeaderView& h) {
 
 void printText(const std::string& path, const FonInfo& info) {
   const SnfHeaderView& h = info.header;
-  std::printf("file: %s\nfont: %s\nrows: %u (%u..%u)\ncodes: 0x%04X..0x%04X\n", path.c_str(),
-              info.fontName.c_str(), h.lastRow - h.firstRow + 1u, h.firstRow, h.lastRow,
-              firstCode(h), lastCode(h));
+  std::printf("file: %s\nfont: %s\nrows: %u (%u..%u)\ncodes: 0x%04X..0x%04X\n",
+              terminalText(path).c_str(), terminalLatin1(info.fontName).c_str(),
+              h.lastRow - h.firstRow + 1u, h.firstRow, h.lastRow, firstCode(h), lastCode(h));
   std::printf("fnt version: %s\nfaces:\n",
               info.faces.empty() ? "-" : fntVersionText(info.faces[0].version).c_str());
   for (const FaceInfo& face : info.faces) {
-    std::printf("  %s (height %u, chars %u..%u)\n", face.name.c_str(), face.pixelHeight,
-                face.firstChar, face.lastChar);
+    std::printf("  %s (height %u, chars %u..%u)\n", terminalLatin1(face.name).c_str(),
+                face.pixelHeight, face.firstChar, face.lastChar);
   }
   std::printf("properties:\n");
   for (const SnfPropertyText& property : info.properties) {
     if (property.isString) {
-      std::printf("  %s \"%s\"\n", property.name.c_str(), property.text.c_str());
+      std::printf("  %s \"%s\"\n", terminalLatin1(property.name).c_str(),
+                  terminalLatin1(property.text).c_str());
     } else {
-      std::printf("  %s %d\n", property.name.c_str(), property.value);
+      std::printf("  %s %d\n", terminalLatin1(property.name).c_str(), property.value);
     }
   }
 }

@@ -109,6 +109,7 @@ int dispatch(int argc, char** argv) {
 int main(int argc, char** argv) {
   memInit();
   tempFilesRemoveOnSignals();
+  cliTerminalInit();
   int status = dispatch(argc, argv);
   memTerm();
   return status;

@@ -25,7 +25,7 @@ HINSTANCE loadBundle() {
 }  // namespace
 
 void cliError(const std::string& text) {
-  std::fprintf(stderr, "glyphdesk-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "glyphdesk-cli: %s\n", terminalText(text).c_str());
 }
 
 Reporter& cliReporter() {

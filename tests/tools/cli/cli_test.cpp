@@ -279,3 +279,46 @@ TEST(Cli, InfoTakesTheEndOfOptions) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(cli("info -- " + dir.file("-box.fon") + " extra").status, 2);
 }
+
+// terminal/escapes.bdf holds ESC, BEL and CSI bytes and an ISO 8859-1 e-acute in FOUNDRY; the
+// file name holds a line feed and a byte that is no UTF-8. Text output escapes the controls,
+// shows the property's e-acute in the terminal's encoding and the name's odd byte as \xFF;
+// --json stays as it is.
+TEST(Cli, ControlCharactersNeverReachTheTerminal) {
+  TempDir dir;
+  std::string name = dir.file("a\nb\xFF.bdf");
+  writeFileBytes(name, readFileBytes(std::string(GD_TEST_DATA) + "/terminal/escapes.bdf"));
+  std::string shown = dir.path().string() + "/a\\nb\\xFF";
+  std::string quoted = "'" + name + "'";
+  CliRun run = cli("env LC_ALL=C.UTF-8 " + std::string(GD_CLI_PATH) + " compile --progress -o " +
+                       dir.path().string() + " " + quoted,
+                   false);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("[1/1] " + shown + ".bdf\r"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("compiled " + shown + ".bdf -> " + shown + ".fon\n"), std::string::npos)
+      << run.out;
+  std::string fon = "'" + dir.file("a\nb\xFF.fon") + "'";
+  struct Case {
+    const char* locale;
+    const char* eAcute;
+  } cases[] = {{"C.UTF-8", "\xC3\xA9"}, {"C", "\\xE9"}};
+  for (const Case& c : cases) {
+    run = cli("env LC_ALL=" + std::string(c.locale) + " " + GD_CLI_PATH + " info " + fon, false);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("file: " + shown + ".fon\n"), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("FOUNDRY \"\\ec\\e]0;owned\\x07Caf" + std::string(c.eAcute) + " \\x9B2J\"\n"),
+        std::string::npos)
+        << c.locale << "\n"
+        << run.out;
+    EXPECT_NE(run.out.find("COPYRIGHT \"tab\\there\""), std::string::npos) << run.out;
+    for (char control : {'\x1B', '\x07', '\x9B', '\t'}) {
+      EXPECT_EQ(run.out.find(control), std::string::npos) << int(control) << "\n" << run.out;
+    }
+  }
+  run = cli("info --json " + fon);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\"value\":\"\\u001bc\\u001b]0;owned\\u0007Caf\\u00e9 \\u009b2J\""),
+            std::string::npos)
+      << run.out;
+}
