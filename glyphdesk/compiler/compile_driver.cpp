@@ -53,11 +53,11 @@ void reportRejected(Reporter& reporter, const char* path, bool bdf) {
 // Whether `output` names the file at `path` (the same device and inode; an output that does not
 // exist is never the input).
 bool sameFile(const char* path, const std::string& output) {
-  struct stat input {
-  }, existing{};
-  return std::strcmp(path, output.c_str()) == 0 ||
-         (::stat(path, &input) == 0 && ::stat(output.c_str(), &existing) == 0 &&
-          input.st_dev == existing.st_dev && input.st_ino == existing.st_ino);
+  if (output == path) return true;
+  struct stat input {};
+  struct stat existing {};
+  return ::stat(path, &input) == 0 && ::stat(output.c_str(), &existing) == 0 &&
+         input.st_dev == existing.st_dev && input.st_ino == existing.st_ino;
 }
 
 // Leaves why a file failed in the diagnostics; answers `result`.
@@ -115,23 +115,61 @@ ResultCode writeFon(const char* path, SnfFont& font, const std::string& director
   return failWithSystem(result, system ? error : 0);
 }
 
+// Opens the input; null (with `result` set, and a rejection reported) when it cannot be read.
+FontSourcePtr openInput(const char* path, bool bdf, Reporter& reporter, ResultCode& result) {
+  FontSourceFailure failure;
+  FontSourcePtr source = fontSourceOpen(path, &failure);
+  if (source != nullptr) return source;
+  // A file that opens but whose compressed header is not valid is a rejected font.
+  if (failure.systemError != 0 || failure.reason == reasonNotRegularFile) {
+    result = failWith(resultCannotOpen, failure);
+    return nullptr;
+  }
+  result = failWith(resultFailed, failure);
+  reportRejected(reporter, path, bdf);
+  return nullptr;
+}
+
+// Reads the font into `record`; a rejection is reported.
+ResultCode readFont(const char* path, bool bdf, FontSource& source, FontRecord& record,
+                    Reporter& reporter) {
+  if (bdf) readerDiagnostics().line = 0;
+  ResultCode result = bdf ? bdfReadFont(record, source, compilerGlyphFormat)
+                          : pcfReadFont(record, source, compilerGlyphFormat);
+  result = readVerdict(source, result);
+  if (result != resultSuccess) reportRejected(reporter, path, bdf);
+  return result;
+}
+
+// Converts a read font and writes it over `output`. A conversion or row that fails without a
+// reason of its own failed for memory or for a row beyond the FNT limits.
+ResultCode convertAndWrite(const char* path, FontRecord& record, const std::string& directory,
+                           const std::string& output, Reporter& reporter, OutputFileSystem& files) {
+  SnfFont font;
+  unsigned long long memoryFailures = memFailures();
+  ResultCode result = snfFontBuild(record, font);
+  if (result == resultSuccess) {
+    result = writeFon(path, font, directory, fontBaseName(path), output, files);
+  }
+  snfFontRelease(font);
+  if (result == resultFailed) {
+    bool memory = memFailures() != memoryFailures;
+    failWith(resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
+    reportRejected(reporter, path, false);
+  }
+  if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
+  return result;
+}
+
 // Reads, converts and writes one font file.
 ResultCode compileOne(const char* path, const std::string& directory, Reporter& reporter,
                       OutputFileSystem& files, Written& written) {
   bool bdf = compileIsBdfName(path);
-  FontSourceFailure openFailure;
-  FontSourcePtr source = fontSourceOpen(path, &openFailure);
-  if (source == nullptr) {
-    // A file that opens but whose compressed header is not valid is a rejected font.
-    if (openFailure.systemError != 0 || openFailure.reason == reasonNotRegularFile) {
-      return failWith(resultCannotOpen, openFailure);
-    }
-    failWith(resultFailed, openFailure);
-    reportRejected(reporter, path, bdf);
-    return resultFailed;
-  }
-  std::string baseName = fontBaseName(path);
-  std::string output = directory + "/" + baseName + ".fon";
+  ResultCode result = resultSuccess;
+  FontSourcePtr source = openInput(path, bdf, reporter, result);
+  if (source == nullptr) return result;
+  std::string fileName = fontBaseName(path) + ".fon";
+  std::string output = directory + "/" + fileName;
   if (sameFile(path, output)) {
     reporter.warningText(reporter.format(messageOwnOutput, 1044, path, output.c_str()));
     return failWith(resultCannotCreate, {reasonSameFile, 0});
@@ -142,35 +180,18 @@ ResultCode compileOne(const char* path, const std::string& directory, Reporter& 
     reportRejected(reporter, path, bdf);
     return resultFailed;
   }
-  if (bdf) readerDiagnostics().line = 0;
-  ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
-                          : pcfReadFont(*record, *source, compilerGlyphFormat);
-  result = readVerdict(*source, result);
+  result = readFont(path, bdf, *source, *record, reporter);
   fontSourceClose(std::move(source));
-  if (result != resultSuccess) {
-    reportRejected(reporter, path, bdf);
-    releaseRecord(std::move(record), bdf);
-    return result;
+  if (result == resultSuccess) {
+    if (const std::string* first = written.sourceOf(output)) {
+      reporter.warningText(
+          reporter.format(messageSameOutputName, 261, first->c_str(), path, fileName.c_str()));
+      result = failWith(resultCannotCreate, {reasonSameOutput, 0});
+    } else {
+      result = convertAndWrite(path, *record, directory, output, reporter, files);
+    }
   }
-  if (const std::string* first = written.sourceOf(output)) {
-    std::string text = reporter.format(messageSameOutputName, 261, first->c_str(), path,
-                                       (baseName + ".fon").c_str());
-    reporter.warningText(text);
-    releaseRecord(std::move(record), bdf);
-    return failWith(resultCannotCreate, {reasonSameOutput, 0});
-  }
-  SnfFont font;
-  unsigned long long memoryFailures = memFailures();
-  result = snfFontBuild(*record, font);
-  if (result == resultSuccess) result = writeFon(path, font, directory, baseName, output, files);
-  snfFontRelease(font);
   releaseRecord(std::move(record), bdf);
-  if (result == resultFailed) {  // memory, or a row beyond the FNT limits
-    bool memory = memFailures() != memoryFailures;
-    failWith(resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
-    reportRejected(reporter, path, false);
-  }
-  if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
   if (result == resultSuccess) written.outputs.emplace_back(output, path);
   return result;
 }
