@@ -99,8 +99,9 @@ bool randomSuffix(char (&suffix)[13]) {
 void keepMetadataOf(const std::string& replaced, int fd) {
   struct stat status {};
   if (::lstat(replaced.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (::fchown(fd, status.st_uid, status.st_gid) != 0)
-    (void)!::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+    (void)!::fchown(fd, static_cast<uid_t>(-1), status.st_gid);  // the group alone, if it may
+  }
   ::fchmod(fd, status.st_mode & 0777);
 }
 
