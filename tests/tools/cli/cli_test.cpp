@@ -125,6 +125,11 @@ TEST(Cli, FifosAndOtherSpecialFilesAreRefusedWithoutWaiting) {
 // With too few descriptors to list the directory or read its fonts, index and compile --index
 // leave the old fonts.dir, say why and fail; with enough they write the whole index.
 TEST(Cli, IndexThatCannotListOrReadItsFontsKeepsTheOldIndex) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers check pointers through a pipe of their own: without a descriptor left for it
+  // they stop the tool on a false report.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   TempDir dir;
   writeText(dir.file("one.bdf"), bdfFont);
   writeText(dir.file("two.bdf"), bdfFont);
