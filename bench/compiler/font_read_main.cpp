@@ -11,19 +11,21 @@
 int main(int argc, char** argv) {
   memInit();
   long glyphs = 0;
+  RunContext run;
   for (int i = 1; i < argc; ++i) {
-    FontSourcePtr source = fontSourceOpen(argv[i]);
-    FontRecordPtr record = fontRecordAlloc();
+    FontSourcePtr source = fontSourceOpen(run, argv[i]);
+    FontRecordPtr record = fontRecordAlloc(run);
     if (!source || !record) return 1;
     bool bdf = std::strstr(argv[i], ".bdf") != nullptr;
-    ResultCode result = bdf ? bdfReadFont(*record, *source, compilerGlyphFormat)
-                            : pcfReadFont(*record, *source, compilerGlyphFormat);
+    ResultCode result = bdf ? bdfReadFont(run, *record, *source, compilerGlyphFormat)
+                            : pcfReadFont(run, *record, *source, compilerGlyphFormat);
     if (result != resultSuccess) {
       std::fprintf(stderr, "%s: not read (%d)\n", argv[i], result);
       return 1;
     }
     glyphs += record->font->numChars;
-    atomsFree();
+    record.reset();
+    atomsFree(run);
   }
   std::printf("%ld glyphs\n", glyphs);
   return 0;

@@ -1,14 +1,10 @@
-// The atom table: open addressing with double hashing, a reverse map from atoms to entries, and
-// the entries with their texts in chunks that are emptied together.
+// The atom table of a run: probing, growth, the reverse map and the entry chunks.
 #include "glyphdesk/compiler/atom_table.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
-#include "glyphdesk/compiler/memory.h"
-
-namespace {
+#include "glyphdesk/compiler/run_context.h"
 
 struct AtomEntry {
   const char* text;  // follows the record in its chunk
@@ -18,50 +14,33 @@ struct AtomEntry {
   size_t slot;  // where the hash table holds it
 };
 
+namespace {
+
 constexpr size_t firstSlotCount = 1024;
 constexpr size_t firstReverseSize = 1000;
 constexpr size_t chunkSize = 16384;
 
-// Bump allocation of entries; everything is given back at once.
-struct EntryChunks {
-  std::vector<MemArray<char>> chunks;
-  size_t used = 0;  // of the last chunk
-  size_t lastSize = 0;
-
-  void* take(size_t size) {
-    size = (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1);
-    if (chunks.empty() || lastSize - used < size) {
-      size_t grown = std::max(chunkSize, size);
-      auto chunk = memAllocArrayUninit<char>(grown);
-      if (!chunk) return nullptr;
-      chunks.push_back(std::move(chunk));
-      lastSize = grown;
-      used = 0;
-    }
-    void* block = chunks.back().get() + used;
-    used += size;
-    return block;
+void* takeFromChunks(RunContext& run, AtomChunks& chunks, size_t size) {
+  size = (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1);
+  if (chunks.chunks.empty() || chunks.lastSize - chunks.used < size) {
+    size_t grown = std::max(chunkSize, size);
+    auto chunk = memAllocArrayUninit<char>(run, grown);
+    if (!chunk) return nullptr;
+    chunks.chunks.push_back(std::move(chunk));
+    chunks.lastSize = grown;
+    chunks.used = 0;
   }
+  void* block = chunks.chunks.back().get() + chunks.used;
+  chunks.used += size;
+  return block;
+}
 
-  // Keeps the first chunk for the next file.
-  void clear() {
-    if (chunks.size() > 1) chunks.resize(1);
-    lastSize = chunks.empty() ? 0 : chunkSize;
-    used = 0;
-  }
-};
-
-struct AtomTable {
-  MemArray<AtomEntry*> slots;  // hash table
-  size_t slotCount = 0;
-  size_t entryCount = 0;
-  MemArray<AtomEntry*> byAtom;  // index = atom
-  size_t byAtomSize = 0;
-  Atom lastAtom = 0;
-  EntryChunks entries;
-};
-
-AtomTable table;
+// Keeps the first chunk for the next file.
+void clearChunks(AtomChunks& chunks) {
+  if (chunks.chunks.size() > 1) chunks.chunks.resize(1);
+  chunks.lastSize = chunks.chunks.empty() ? 0 : chunkSize;
+  chunks.used = 0;
+}
 
 size_t probeStart(uint32_t hash, size_t size) {
   return hash & (size - 1);
@@ -76,7 +55,7 @@ bool matches(const AtomEntry& entry, const char* text, int length, uint32_t hash
 }
 
 // The slot holding the text, or the free slot where it belongs.
-size_t findSlot(const char* text, int length, uint32_t hash) {
+size_t findSlot(const AtomTable& table, const char* text, int length, uint32_t hash) {
   size_t size = table.slotCount;
   size_t slot = probeStart(hash, size);
   size_t step = probeStep(hash, size);
@@ -87,33 +66,36 @@ size_t findSlot(const char* text, int length, uint32_t hash) {
   return slot;
 }
 
-bool growSlots(size_t newCount) {
-  auto grown = memAllocArray<AtomEntry*>(newCount);
+bool growSlots(RunContext& run, size_t newCount) {
+  AtomTable& table = run.atoms;
+  auto grown = memAllocArray<AtomEntry*>(run, newCount);
   if (!grown) return false;
   table.slots = std::move(grown);
   table.slotCount = newCount;
   for (Atom atom = 1; atom <= table.lastAtom; ++atom) {
     AtomEntry* entry = table.byAtom[atom];
-    entry->slot = findSlot(entry->text, entry->length, entry->hash);
+    entry->slot = findSlot(table, entry->text, entry->length, entry->hash);
     table.slots[entry->slot] = entry;
   }
   return true;
 }
 
-bool growReverseMap() {
+bool growReverseMap(RunContext& run) {
+  AtomTable& table = run.atoms;
   size_t newSize = table.byAtomSize == 0 ? firstReverseSize : table.byAtomSize * 2;
   if (!table.byAtom) {
-    table.byAtom = memAllocArray<AtomEntry*>(newSize);
+    table.byAtom = memAllocArray<AtomEntry*>(run, newSize);
     if (!table.byAtom) return false;
-  } else if (!memResizeArray(table.byAtom, newSize)) {
+  } else if (!memResizeArray(run, table.byAtom, newSize)) {
     return false;
   }
   table.byAtomSize = newSize;
   return true;
 }
 
-AtomEntry* newEntry(const char* text, int length, uint32_t hash) {
-  void* block = table.entries.take(sizeof(AtomEntry) + static_cast<size_t>(length) + 1);
+AtomEntry* newEntry(RunContext& run, const char* text, int length, uint32_t hash) {
+  void* block =
+      takeFromChunks(run, run.atoms.entries, sizeof(AtomEntry) + static_cast<size_t>(length) + 1);
   if (block == nullptr) return nullptr;
   auto* entry = new (block) AtomEntry{};
   char* copy = reinterpret_cast<char*>(entry + 1);
@@ -136,20 +118,21 @@ uint32_t atomHash(const char* text, int length) {
   return h < 0 ? 0u - static_cast<uint32_t>(h) : static_cast<uint32_t>(h);
 }
 
-Atom atomMake(const char* text, int length, int create) {
+Atom atomMake(RunContext& run, const char* text, int length, int create) {
+  AtomTable& table = run.atoms;
   if (text == nullptr || length < 0) return 0;
-  if (table.slotCount == 0 && !growSlots(firstSlotCount)) return 0;
+  if (table.slotCount == 0 && !growSlots(run, firstSlotCount)) return 0;
   uint32_t hash = atomHash(text, length);
-  size_t slot = findSlot(text, length, hash);
+  size_t slot = findSlot(table, text, length, hash);
   if (table.slots[slot] != nullptr) return table.slots[slot]->atom;
   if (create == 0) return 0;
   if (table.entryCount >= table.slotCount / 2) {
-    if (!growSlots(table.slotCount * 2)) return 0;
-    slot = findSlot(text, length, hash);
+    if (!growSlots(run, table.slotCount * 2)) return 0;
+    slot = findSlot(table, text, length, hash);
   }
   Atom atom = table.lastAtom + 1;
-  if (atom >= table.byAtomSize && !growReverseMap()) return 0;
-  AtomEntry* entry = newEntry(text, length, hash);
+  if (atom >= table.byAtomSize && !growReverseMap(run)) return 0;
+  AtomEntry* entry = newEntry(run, text, length, hash);
   if (entry == nullptr) return 0;
   entry->atom = atom;
   entry->slot = slot;
@@ -160,19 +143,21 @@ Atom atomMake(const char* text, int length, int create) {
   return atom;
 }
 
-const char* atomName(Atom atom) {
+const char* atomName(const RunContext& run, Atom atom) {
+  const AtomTable& table = run.atoms;
   if (atom == 0 || atom > table.lastAtom) return nullptr;
   return table.byAtom[atom]->text;
 }
 
-void atomsFree() {
+void atomsFree(RunContext& run) {
+  AtomTable& table = run.atoms;
   // Tables of the first size are kept for the next file (one per compiled or indexed font).
   if (table.slotCount == firstSlotCount && table.byAtomSize == firstReverseSize) {
     for (Atom atom = 1; atom <= table.lastAtom; ++atom)
       table.slots[table.byAtom[atom]->slot] = nullptr;
     table.entryCount = 0;
     table.lastAtom = 0;
-    table.entries.clear();
+    clearChunks(table.entries);
     return;
   }
   table = AtomTable{};

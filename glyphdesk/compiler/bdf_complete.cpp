@@ -141,7 +141,7 @@ void copyIntoCell(const CharInfo& glyph, PixelRows cell, const GlyphMetrics& cel
 // Redraws every glyph into the character cell; the font stays as it was when memory is out or
 // the cells would take more than a read keeps (a few glyph lines must not be able to ask for
 // gigabytes of empty cells).
-void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
+void padToCells(RunContext& run, FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   GlyphMetrics cellBox{0,
                        info.minbounds.characterWidth,
                        info.minbounds.characterWidth,
@@ -153,7 +153,7 @@ void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   uint64_t total = 0;
   if (__builtin_mul_overflow(cellBytes, static_cast<uint64_t>(font.numChars), &total)) return;
   if (total > readerMaxBitmapBytes) return;
-  MemArray<uint8_t> block = memAllocArray<uint8_t>(total);
+  MemArray<uint8_t> block = memAllocArray<uint8_t>(run, total);
   if (!block) return;
   for (int32_t i = 0; i < font.numChars; ++i) {
     CharInfo& glyph = font.metrics[static_cast<size_t>(i)];
@@ -268,9 +268,10 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
   return ink;
 }
 
-void computeInkMetrics(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
+void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
+                       const GlyphFormat& format) {
   if (info.flags.constantMetrics) {
-    font.inkMetrics = memAllocArray<GlyphMetrics>(static_cast<size_t>(font.numChars));
+    font.inkMetrics = memAllocArray<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
   }
   info.flags.inkMetrics = font.inkMetrics ? 1 : 0;
   if (!font.inkMetrics) {
@@ -320,7 +321,7 @@ void setDefaultGlyph(const FontInfo& info, BitmapFont& font, const BdfState& sta
 
 }  // namespace
 
-bool bdfCompleteFont(FontRecord& record, BdfState& state, GlyphFormat format) {
+bool bdfCompleteFont(RunContext& run, FontRecord& record, BdfState& state, GlyphFormat format) {
   FontInfo& info = record.info;
   BitmapFont& font = *record.font;
   record.format = format;
@@ -332,11 +333,11 @@ bool bdfCompleteFont(FontRecord& record, BdfState& state, GlyphFormat format) {
   if (bounds.inked == 0) return false;
   storeBounds(info, bounds);
   if (wantsCellPadding(info)) {
-    padToCells(info, font, format);
+    padToCells(run, info, font, format);
     storeBounds(info, glyphBounds(font));
   }
   setAcceleratorFlags(info);
-  computeInkMetrics(info, font, format);
+  computeInkMetrics(run, info, font, format);
   completeProperties(info, state);
   return true;
 }

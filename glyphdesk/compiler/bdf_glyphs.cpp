@@ -27,15 +27,17 @@ struct GlyphLines {
 };
 
 struct GlyphReader {
-  GlyphReader(FontSource& source_, BdfState& state_, FontRecord& record, GlyphFormat format_,
-              int64_t chars_)
-      : source(source_),
+  GlyphReader(RunContext& run_, FontSource& source_, BdfState& state_, FontRecord& record,
+              GlyphFormat format_, int64_t chars_)
+      : run(run_),
+        source(source_),
         state(state_),
         info(record.info),
         font(*record.font),
         format(format_),
         chars(chars_) {}
 
+  RunContext& run;
   FontSource& source;
   BdfState& state;
   FontInfo& info;
@@ -51,52 +53,54 @@ struct GlyphReader {
   size_t lineLength = 0;
 
   const char* next() {
-    int length = bdfNextLine(source, state.line, bdfLineSize);
+    int length = bdfNextLine(run, source, state.line, bdfLineSize);
     lineLength = length < 0 ? 0 : static_cast<size_t>(length);
     return line = length < 0 ? nullptr : state.line;
   }
 };
 
-bool parseStartChar(const char* line, GlyphLines& glyph) {
+bool parseStartChar(RunContext& run, const char* line, GlyphLines& glyph) {
   BdfScanner scanner{line};
   scanner.literal("STARTCHAR");
   glyph.nameLength = scanner.token(glyph.name, sizeof glyph.name);
-  return glyph.nameLength > 0 || bdfFail(detailBdfStartChar);
+  return glyph.nameLength > 0 || bdfFail(run, detailBdfStartChar);
 }
 
-bool parseEncoding(const char* line, GlyphLines& glyph) {
+bool parseEncoding(RunContext& run, const char* line, GlyphLines& glyph) {
   int64_t values[2] = {0, 0};
   int count = bdfScanIntegers(line, "ENCODING", values, 2);
-  if (count == 0) return bdfFail(detailBdfEncoding);
-  if (values[0] < -1 || (count == 2 && values[1] < -1)) return bdfFail(detailBdfEncodingNegative);
+  if (count == 0) return bdfFail(run, detailBdfEncoding);
+  if (values[0] < -1 || (count == 2 && values[1] < -1)) {
+    return bdfFail(run, detailBdfEncodingNegative);
+  }
   glyph.code = count == 2 && values[0] == -1 ? values[1] : values[0];
   return true;
 }
 
-bool parseSwidth(const char* line, GlyphLines&) {
+bool parseSwidth(RunContext& run, const char* line, GlyphLines&) {
   int64_t values[2] = {0, 0};
-  if (bdfScanIntegers(line, "SWIDTH", values, 2) != 2) return bdfFail(detailBdfSwidth);
-  return values[1] == 0 || bdfFail(detailBdfSwidthY);
+  if (bdfScanIntegers(line, "SWIDTH", values, 2) != 2) return bdfFail(run, detailBdfSwidth);
+  return values[1] == 0 || bdfFail(run, detailBdfSwidthY);
 }
 
-bool parseDwidth(const char* line, GlyphLines& glyph) {
+bool parseDwidth(RunContext& run, const char* line, GlyphLines& glyph) {
   int64_t values[2] = {0, 0};
-  if (bdfScanIntegers(line, "DWIDTH", values, 2) != 2) return bdfFail(detailBdfDwidth);
-  if (values[1] != 0) return bdfFail(detailBdfDwidthY);
-  if (!bdfFits16(values[0])) return bdfFail(detailBdfDwidth);
+  if (bdfScanIntegers(line, "DWIDTH", values, 2) != 2) return bdfFail(run, detailBdfDwidth);
+  if (values[1] != 0) return bdfFail(run, detailBdfDwidthY);
+  if (!bdfFits16(values[0])) return bdfFail(run, detailBdfDwidth);
   glyph.advance = static_cast<int32_t>(values[0]);
   return true;
 }
 
 // Every metric derived from the box must fit 16 bits, as must the overhang past the advance.
-bool parseBbx(const char* line, GlyphLines& glyph) {
+bool parseBbx(RunContext& run, const char* line, GlyphLines& glyph) {
   int64_t v[4] = {0, 0, 0, 0};
-  if (bdfScanIntegers(line, "BBX", v, 4) != 4) return bdfFail(detailBdfBbx);
-  if (v[0] < 0 || v[1] < 0) return bdfFailReason(reasonBdfNegativeBox);
+  if (bdfScanIntegers(line, "BBX", v, 4) != 4) return bdfFail(run, detailBdfBbx);
+  if (v[0] < 0 || v[1] < 0) return bdfFailReason(run, reasonBdfNegativeBox);
   if (!bdfFits16(v[0]) || !bdfFits16(v[1]) || !bdfFits16(v[2]) || !bdfFits16(v[3]) ||
       !bdfFits16(v[2] + v[0]) || !bdfFits16(v[1] + v[3]) || !bdfFits16(-v[3]) ||
       !bdfFits16(v[2] + v[0] - glyph.advance)) {
-    return bdfFail(detailBdfBbx);
+    return bdfFail(run, detailBdfBbx);
   }
   glyph.width = static_cast<int32_t>(v[0]);
   glyph.height = static_cast<int32_t>(v[1]);
@@ -114,7 +118,7 @@ bool fitsFntRow(const GlyphLines& glyph) {
 struct GlyphRule {
   const char* keyword;
   int detail;  // when the line is missing or has another keyword
-  bool (*parse)(const char* line, GlyphLines& glyph);
+  bool (*parse)(RunContext& run, const char* line, GlyphLines& glyph);
 };
 
 constexpr GlyphRule glyphRules[] = {
@@ -149,10 +153,12 @@ uint16_t parseAttributes(const char* line) {
 bool reserveGlyph(GlyphReader& reader) {
   size_t index = static_cast<size_t>(reader.kept);
   if (index < reader.capacity) return true;
-  if (reader.kept >= readerMaxGlyphs) return bdfFailReason(reasonTooLarge);
+  if (reader.kept >= readerMaxGlyphs) return bdfFailReason(reader.run, reasonTooLarge);
   auto limit = static_cast<size_t>(reader.chars);
   size_t grown = std::min(limit, std::max<size_t>(reader.capacity * 2, 1));
-  if (!memResizeArray(reader.font.metrics, grown)) return bdfFail(detailBdfCharsAlloc);
+  if (!memResizeArray(reader.run, reader.font.metrics, grown)) {
+    return bdfFail(reader.run, detailBdfCharsAlloc);
+  }
   std::memset(&reader.font.metrics[reader.capacity], 0,
               (grown - reader.capacity) * sizeof(CharInfo));
   reader.capacity = grown;
@@ -163,7 +169,7 @@ bool reserveGlyph(GlyphReader& reader) {
 bool placeGlyph(GlyphReader& reader, int64_t code) {
   if (!reserveGlyph(reader)) return false;
   if (code >= codeSpace) {
-    readerDiagnostics().detail = detailBdfEncodingTooLarge;
+    reader.run.diagnostics.detail = detailBdfEncodingTooLarge;
     return true;
   }
   auto row = static_cast<uint16_t>(code >> 8);
@@ -174,7 +180,7 @@ bool placeGlyph(GlyphReader& reader, int64_t code) {
   info.firstCol = std::min(info.firstCol, column);
   info.lastCol = std::max(info.lastCol, column);
   MemArray<uint32_t>& slots = reader.rows[row];
-  if (!slots) slots = memAllocArray<uint32_t>(256);
+  if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
   if (!slots) return false;
   slots[column] = static_cast<uint32_t>(reader.kept) + 1;
   return true;
@@ -211,13 +217,15 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
     uint64_t initial = 0;
     if (__builtin_mul_overflow(size, static_cast<uint64_t>(reader.chars), &initial)) return false;
     initial = std::min(initial, std::max(size, blockSlack));
-    font.bitmaps = memAllocArray<uint8_t>(initial);
+    font.bitmaps = memAllocArray<uint8_t>(reader.run, initial);
     if (!font.bitmaps) return false;
     font.bitmapsSize = initial;
     return true;
   }
   uint64_t grown = grownBlockSize(reader, size);
-  if (grown == 0 || grown > INT64_MAX || !memResizeArray(font.bitmaps, grown)) return false;
+  if (grown == 0 || grown > INT64_MAX || !memResizeArray(reader.run, font.bitmaps, grown)) {
+    return false;
+  }
   std::memset(font.bitmaps.get() + font.bitmapsSize, 0, grown - font.bitmapsSize);
   font.bitmapsSize = grown;
   rebaseBits(reader);
@@ -227,7 +235,7 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
 // Takes `size` zeroed bytes for the current glyph from the block; bitmaps beyond what a read
 // keeps make the font too large.
 bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
-  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reasonTooLarge);
+  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reader.run, reasonTooLarge);
   if (!reader.font.bitmaps || reader.used + size > reader.font.bitmapsSize) {
     if (!growBlock(reader, size)) return false;
   }
@@ -259,7 +267,7 @@ void reorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
 // When the next line lies whole in the buffered bytes and is nothing but hexadecimal digits and
 // its line feed, decodes it as readRow does straight from the buffer, consumes and counts it;
 // otherwise consumes nothing, leaves `out` zeroed and answers false.
-bool takeHexRow(FontSource& source, uint8_t* out, size_t usedBytes, int width) {
+bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBytes, int width) {
   const uint8_t* at = source.cursor;
   auto available = static_cast<size_t>(std::max(source.left, 0));
   size_t limit = std::min<size_t>(available, bdfLineSize);  // a whole line and its line feed
@@ -284,7 +292,7 @@ bool takeHexRow(FontSource& source, uint8_t* out, size_t usedBytes, int width) {
   }
   source.cursor = at + length + 1;
   source.left = static_cast<int32_t>(available - length - 1);
-  ++readerDiagnostics().line;
+  ++run.diagnostics.line;
   return true;
 }
 
@@ -295,7 +303,7 @@ bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t 
   bool lastWasEndChar = false;
   for (int row = 0; row < height; ++row) {
     uint8_t* out = bits != nullptr ? bits + static_cast<size_t>(row) * rowBytes : nullptr;
-    if (takeHexRow(reader.source, out, out != nullptr ? usedBytes : 0, width)) {
+    if (takeHexRow(reader.run, reader.source, out, out != nullptr ? usedBytes : 0, width)) {
       lastWasEndChar = false;
       continue;
     }
@@ -321,7 +329,7 @@ bool readBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   if (!readRows(reader, bits, width, height, rowBytes)) {
     const char* line = reader.next();
     if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
-      readerDiagnostics().detail = detailBdfNoEndChar;
+      reader.run.diagnostics.detail = detailBdfNoEndChar;
       if (size > 0) std::memset(glyph.bits, 0, size);
       return true;
     }
@@ -341,7 +349,7 @@ void skipBitmap(GlyphReader& reader, int height) {
     if (bdfIsPrefix(line, "ENDCHAR")) break;
   }
   if (count > 1 && (line == nullptr || !bdfIsPrefix(line, "ENDCHAR"))) {
-    readerDiagnostics().detail = detailBdfSkippedNoEndChar;
+    reader.run.diagnostics.detail = detailBdfSkippedNoEndChar;
   }
 }
 
@@ -375,21 +383,22 @@ bool readGlyph(GlyphReader& reader) {
   GlyphLines lines;
   for (const GlyphRule& rule : glyphRules) {
     const char* line = &rule == glyphRules ? reader.line : reader.next();
-    if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(rule.detail);
-    if (!rule.parse(line, lines)) return false;
+    if (line == nullptr || !bdfIsPrefix(line, rule.keyword))
+      return bdfFail(reader.run, rule.detail);
+    if (!rule.parse(reader.run, line, lines)) return false;
   }
   // The glyphs the FON file gets must fit an FNT row; a code outside them is never refused, and
   // a glyph kept without a code whose bitmap could never be written keeps no pixels.
   bool compiled = lines.code >= 0 && lines.code < codeSpace;
   bool fits = fitsFntRow(lines);
-  if (compiled && !fits) return bdfFailReason(reasonBdfGlyphTooLarge);
+  if (compiled && !fits) return bdfFailReason(reader.run, reasonBdfGlyphTooLarge);
   if (lines.code != -1 && !placeGlyph(reader, lines.code)) return false;
   const char* line = reader.next();
   if (line != nullptr && bdfIsPrefix(line, "ATTRIBUTES")) {
     lines.attributes = parseAttributes(line);
     line = reader.next();
   }
-  if (line == nullptr || !bdfIsPrefix(line, "BITMAP")) return bdfFail(detailBdfBitmap);
+  if (line == nullptr || !bdfIsPrefix(line, "BITMAP")) return bdfFail(reader.run, detailBdfBitmap);
   countNamedGlyph(reader.state, lines);
   if (lines.code == -1) {
     skipBitmap(reader, lines.height);
@@ -408,7 +417,7 @@ bool buildEncoding(GlyphReader& reader) {
   size_t count = encodingRows(info) * columns;
   info.flags.allExist = 1;
   if (count == 0) return true;
-  font.encoding = memAllocArray<CharInfo*>(count);
+  font.encoding = memAllocArray<CharInfo*>(reader.run, count);
   if (!font.encoding) return false;
   for (size_t row = info.firstRow; row <= info.lastRow; ++row) {
     for (size_t column = info.firstCol; column <= info.lastCol; ++column) {
@@ -421,26 +430,26 @@ bool buildEncoding(GlyphReader& reader) {
   return true;
 }
 
-bool readCharsLine(FontSource& source, BdfState& state, int64_t& chars) {
-  const char* line = bdfGetLine(source, state.line, bdfLineSize);
+bool readCharsLine(RunContext& run, FontSource& source, BdfState& state, int64_t& chars) {
+  const char* line = bdfGetLine(run, source, state.line, bdfLineSize);
   if (line == nullptr || bdfScanIntegers(line, "CHARS", &chars, 1) != 1 || chars > INT32_MAX) {
-    return bdfFail(detailBdfChars);
+    return bdfFail(run, detailBdfChars);
   }
-  return chars >= 1 || bdfFail(detailBdfCharsNotPositive);
+  return chars >= 1 || bdfFail(run, detailBdfCharsNotPositive);
 }
 
 }  // namespace
 
-bool bdfReadCharacters(FontSource& source, FontRecord& record, BdfState& state,
+bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, BdfState& state,
                        GlyphFormat format) {
   int64_t chars = 0;
-  if (!readCharsLine(source, state, chars)) return false;
-  if (!record.font) record.font = memNew<BitmapFont>();
-  if (!record.font) return bdfFail(detailBdfCharsAlloc);
-  GlyphReader reader(source, state, record, format, chars);
+  if (!readCharsLine(run, source, state, chars)) return false;
+  if (!record.font) record.font = memNew<BitmapFont>(run);
+  if (!record.font) return bdfFail(run, detailBdfCharsAlloc);
+  GlyphReader reader(run, source, state, record, format, chars);
   auto room = static_cast<size_t>(std::min(chars, initialGlyphRoom));
-  record.font->metrics = memAllocArray<CharInfo>(room);
-  if (!record.font->metrics) return bdfFail(detailBdfCharsAlloc);
+  record.font->metrics = memAllocArray<CharInfo>(run, room);
+  if (!record.font->metrics) return bdfFail(run, detailBdfCharsAlloc);
   reader.capacity = room;
   reader.info.firstRow = reader.info.firstCol = 256;
   reader.info.lastRow = reader.info.lastCol = 0;
@@ -448,13 +457,13 @@ bool bdfReadCharacters(FontSource& source, FontRecord& record, BdfState& state,
   while (reader.kept < chars && reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
     if (!readGlyph(reader)) return false;
   }
-  if (int64_t{reader.kept} + reader.skipped != chars) return bdfFail(detailBdfTooFewChars);
+  if (int64_t{reader.kept} + reader.skipped != chars) return bdfFail(run, detailBdfTooFewChars);
   record.font->numChars = reader.kept;
   if (reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
-    return bdfFail(detailBdfTooManyChars);
+    return bdfFail(run, detailBdfTooManyChars);
   }
   if (reader.line == nullptr || !bdfIsPrefix(reader.line, "ENDFONT")) {
-    return bdfFail(detailBdfEndFont);
+    return bdfFail(run, detailBdfEndFont);
   }
   return buildEncoding(reader);
 }

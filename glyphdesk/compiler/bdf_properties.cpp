@@ -31,7 +31,7 @@ bool isIntegerToken(const char* token) {
 
 // The atom of a string value beginning at `text` (atom 0 when a quote is left open); false
 // when the string cannot be interned.
-bool stringValueAtom(const char* text, Atom& atom) {
+bool stringValueAtom(RunContext& run, const char* text, Atom& atom) {
   atom = 0;
   while (*text == ' ' || *text == '\t') ++text;
   char value[bdfLineSize];
@@ -48,12 +48,12 @@ bool stringValueAtom(const char* text, Atom& atom) {
       if (length < bdfLineSize - 1) value[length++] = *text;
     }
   }
-  atom = atomMake(value, length, 1);
+  atom = atomMake(run, value, length, 1);
   return atom != 0;
 }
 
 // Parses one property line; false (with detail 2859 when the name gives no atom) on failure.
-bool parseProperty(const char* line, ParsedProperty& property) {
+bool parseProperty(RunContext& run, const char* line, ParsedProperty& property) {
   BdfScanner scanner{line};
   scanner.skipSpace();
   const char* start = scanner.at;
@@ -71,12 +71,12 @@ bool parseProperty(const char* line, ParsedProperty& property) {
     if (thirdLength > 0 || !isIntegerToken(second)) return false;
     if (digits.integer(number) && (number < INT32_MIN || number > INT32_MAX)) return false;
   }
-  property.name = atomMake(name, static_cast<int>(nameLength), 1);
-  if (property.name == 0) return bdfFail(detailBdfPropertyName);
+  property.name = atomMake(run, name, static_cast<int>(nameLength), 1);
+  if (property.name == 0) return bdfFail(run, detailBdfPropertyName);
   property.value = static_cast<int32_t>(number);
   if (!property.isString) return true;
   Atom value = 0;
-  if (!stringValueAtom(start + nameLength + 1, value)) return false;
+  if (!stringValueAtom(run, start + nameLength + 1, value)) return false;
   property.value = static_cast<int32_t>(value);
   return true;
 }
@@ -127,8 +127,9 @@ constexpr SpecialProperty specialProperties[] = {
     {"RESOLUTION_Y", nullptr, &BdfState::resolutionYProp},
 };
 
-Offer offerSpecial(FontInfo& info, BdfState& state, const ParsedProperty& property) {
-  const char* name = atomName(property.name);
+Offer offerSpecial(const RunContext& run, FontInfo& info, BdfState& state,
+                   const ParsedProperty& property) {
+  const char* name = atomName(run, property.name);
   for (const SpecialProperty& special : specialProperties) {
     if (std::strcmp(name, special.name) != 0) continue;
     if (special.consume != nullptr) return special.consume(info, state, property);
@@ -139,52 +140,54 @@ Offer offerSpecial(FontInfo& info, BdfState& state, const ParsedProperty& proper
 }
 
 // Makes room for one more entry, growing the arrays up to `limit` entries.
-bool reserveProperty(FontInfo& info, BdfState& state, int32_t limit) {
+bool reserveProperty(RunContext& run, FontInfo& info, BdfState& state, int32_t limit) {
   if (info.nProps < state.propCapacity) return true;
   if (state.propCapacity >= limit) return false;
   int32_t grown = std::min(limit, std::max(initialPropertyRoom, state.propCapacity * 2));
   size_t count = static_cast<size_t>(grown);
   if (!info.props) {
-    info.props = memAllocArray<FontProp>(count);
-    info.isStringProp = memAllocArray<uint8_t>(count);
+    info.props = memAllocArray<FontProp>(run, count);
+    info.isStringProp = memAllocArray<uint8_t>(run, count);
     if (!info.props || !info.isStringProp) return false;
-  } else if (!memResizeArray(info.props, count) || !memResizeArray(info.isStringProp, count)) {
+  } else if (!memResizeArray(run, info.props, count) ||
+             !memResizeArray(run, info.isStringProp, count)) {
     return false;
   }
   state.propCapacity = grown;
   return true;
 }
 
-bool appendProperty(FontInfo& info, BdfState& state, int32_t limit, const ParsedProperty& prop) {
-  if (!reserveProperty(info, state, limit)) return false;
+bool appendProperty(RunContext& run, FontInfo& info, BdfState& state, int32_t limit,
+                    const ParsedProperty& prop) {
+  if (!reserveProperty(run, info, state, limit)) return false;
   info.props[static_cast<size_t>(info.nProps)] = FontProp{prop.name, prop.value};
   info.isStringProp[static_cast<size_t>(info.nProps)] = prop.isString ? 1 : 0;
   return true;
 }
 
 // 1: generate with `value`, 0: not generated, -1: failed.
-int pointSizeValue(const BdfState& state, int32_t& value) {
+int pointSizeValue(RunContext&, const BdfState& state, int32_t& value) {
   value = static_cast<int32_t>(state.pointSize * 10);
   return 1;
 }
-int fontValue(const BdfState& state, int32_t& value) {
+int fontValue(RunContext& run, const BdfState& state, int32_t& value) {
   value = static_cast<int32_t>(
-      atomMake(state.fontName, static_cast<int>(std::strlen(state.fontName)), 1));
+      atomMake(run, state.fontName, static_cast<int>(std::strlen(state.fontName)), 1));
   return value != 0 ? 1 : -1;
 }
-int unknownValue(const BdfState&, int32_t& value) {
+int unknownValue(RunContext&, const BdfState&, int32_t& value) {
   value = -1;
   return 1;
 }
-int resolutionValue(const BdfState& state, int32_t& value) {
+int resolutionValue(RunContext&, const BdfState& state, int32_t& value) {
   value = static_cast<int32_t>(state.resolutionX * 100 * 0.013837000138370002);
   return state.resolutionX == state.resolutionY ? 1 : 0;
 }
-int resolutionXValue(const BdfState& state, int32_t& value) {
+int resolutionXValue(RunContext&, const BdfState& state, int32_t& value) {
   value = state.resolutionX;
   return 1;
 }
-int resolutionYValue(const BdfState& state, int32_t& value) {
+int resolutionYValue(RunContext&, const BdfState& state, int32_t& value) {
   value = state.resolutionY;
   return 1;
 }
@@ -193,7 +196,7 @@ struct GeneratedProperty {
   const char* name;
   int32_t BdfState::*reference;
   bool isString;
-  int (*value)(const BdfState& state, int32_t& value);
+  int (*value)(RunContext& run, const BdfState& state, int32_t& value);
 };
 
 constexpr GeneratedProperty generatedProperties[] = {
@@ -207,74 +210,76 @@ constexpr GeneratedProperty generatedProperties[] = {
     {"QUAD_WIDTH", &BdfState::quadWidthProp, false, unknownValue},
 };
 
-bool appendGenerated(FontInfo& info, BdfState& state, int32_t limit) {
+bool appendGenerated(RunContext& run, FontInfo& info, BdfState& state, int32_t limit) {
   for (const GeneratedProperty& generated : generatedProperties) {
     if (state.*generated.reference != bdfNoProperty) continue;
     ParsedProperty property;
     property.isString = generated.isString;
-    int made = generated.value(state, property.value);
+    int made = generated.value(run, state, property.value);
     if (made < 0) return false;
     if (made == 0) continue;
-    property.name = atomMake(generated.name, static_cast<int>(std::strlen(generated.name)), 1);
-    if (property.name == 0 || !appendProperty(info, state, limit, property)) return false;
+    property.name = atomMake(run, generated.name, static_cast<int>(std::strlen(generated.name)), 1);
+    if (property.name == 0 || !appendProperty(run, info, state, limit, property)) return false;
     state.*generated.reference = info.nProps++;
   }
   return true;
 }
 
 // Reads the announced property lines; the current line is left in state.line.
-bool readPropertyLines(FontSource& source, FontInfo& info, BdfState& state, int64_t count,
-                       int32_t limit, const char*& line) {
+bool readPropertyLines(RunContext& run, FontSource& source, FontInfo& info, BdfState& state,
+                       int64_t count, int32_t limit, const char*& line) {
   for (int64_t i = 0; i < count; ++i) {
-    line = bdfGetLine(source, state.line, bdfLineSize);
+    line = bdfGetLine(run, source, state.line, bdfLineSize);
     if (line == nullptr || bdfIsPrefix(line, "ENDPROPERTIES")) {
-      return bdfFailReason(reasonBdfFewProperties);
+      return bdfFailReason(run, reasonBdfFewProperties);
     }
     ParsedProperty property;
-    if (!parseProperty(line, property)) {
-      return readerDiagnostics().detail != detailNone || bdfFailReason(reasonBdfProperty);
+    if (!parseProperty(run, line, property)) {
+      // A name that could not be interned has left its detail; any other line did not parse.
+      return run.diagnostics.detail == detailNone ? bdfFailReason(run, reasonBdfProperty) : false;
     }
-    Offer offer = offerSpecial(info, state, property);
-    if (offer == Offer::rejected) return bdfFailReason(reasonBdfAscentRange);
+    Offer offer = offerSpecial(run, info, state, property);
+    if (offer == Offer::rejected) return bdfFailReason(run, reasonBdfAscentRange);
     if (offer == Offer::consumed) continue;
-    if (!appendProperty(info, state, limit, property)) return false;
+    if (!appendProperty(run, info, state, limit, property)) return false;
     ++info.nProps;
   }
-  line = bdfGetLine(source, state.line, bdfLineSize);
+  line = bdfGetLine(run, source, state.line, bdfLineSize);
   if (line == nullptr || !bdfIsPrefix(line, "ENDPROPERTIES"))
-    return bdfFail(detailBdfEndProperties);
-  return (state.haveFontAscent && state.haveFontDescent) || bdfFailReason(reasonBdfAscentMissing);
+    return bdfFail(run, detailBdfEndProperties);
+  return (state.haveFontAscent && state.haveFontDescent) ||
+         bdfFailReason(run, reasonBdfAscentMissing);
 }
 
 // A rejection after the count: a run of ENDPROPERTIES lines is consumed and the line counter
 // then names the line before the last one read.
-bool failProperties(FontSource& source, BdfState& state, const char* line) {
+bool failProperties(RunContext& run, FontSource& source, BdfState& state, const char* line) {
   while (line != nullptr && bdfIsPrefix(line, "ENDPROPERTIES")) {
-    line = bdfGetLine(source, state.line, bdfLineSize);
+    line = bdfGetLine(run, source, state.line, bdfLineSize);
   }
-  --readerDiagnostics().line;
+  --run.diagnostics.line;
   return false;
 }
 
 }  // namespace
 
-bool bdfReadProperties(FontSource& source, FontRecord& record, BdfState& state) {
-  const char* line = bdfGetLine(source, state.line, bdfLineSize);
+bool bdfReadProperties(RunContext& run, FontSource& source, FontRecord& record, BdfState& state) {
+  const char* line = bdfGetLine(run, source, state.line, bdfLineSize);
   if (line == nullptr || !bdfIsPrefix(line, "STARTPROPERTIES")) {
-    return bdfFail(detailBdfStartProperties);
+    return bdfFail(run, detailBdfStartProperties);
   }
   int64_t count = 0;
   if (bdfScanIntegers(line, "STARTPROPERTIES", &count, 1) != 1 || count < 0 ||
       count > INT32_MAX - generatedRoom) {
-    return bdfFail(detailBdfStartPropertiesCount);
+    return bdfFail(run, detailBdfStartPropertiesCount);
   }
   FontInfo& info = record.info;
   int32_t limit = static_cast<int32_t>(count) + generatedRoom;
   info.nProps = 0;
-  if (!reserveProperty(info, state, limit) ||
-      !readPropertyLines(source, info, state, count, limit, line) ||
-      !appendGenerated(info, state, limit)) {
-    return failProperties(source, state, line);
+  if (!reserveProperty(run, info, state, limit) ||
+      !readPropertyLines(run, source, info, state, count, limit, line) ||
+      !appendGenerated(run, info, state, limit)) {
+    return failProperties(run, source, state, line);
   }
   return true;
 }

@@ -42,39 +42,39 @@ size_t copyRun(const uint8_t* at, size_t count, char* out) {
 // Takes what the buffered bytes give of the current line into `buffer` (room for `room`
 // bytes): true when the line ended, false when it goes on (the buffered bytes are used up, or
 // a carriage return was dropped). The source is updated once, as the line's bytes may alias it.
-bool takeBuffered(FontSource& source, char* buffer, size_t room, size_t& length) {
+bool takeBuffered(RunContext& run, FontSource& source, char* buffer, size_t room, size_t& length) {
   const uint8_t* at = source.cursor;
   auto available = static_cast<size_t>(source.left);
-  size_t run = copyRun(at, std::min(available, room - length), buffer + length);
-  length += run;
-  if (run == available) {
-    source.cursor = at + run;
+  size_t copied = copyRun(at, std::min(available, room - length), buffer + length);
+  length += copied;
+  if (copied == available) {
+    source.cursor = at + copied;
     source.left = 0;
     return false;
   }
-  uint8_t stop = at[run];
-  source.cursor = at + run + 1;
-  source.left = static_cast<int32_t>(available - run - 1);
+  uint8_t stop = at[copied];
+  source.cursor = at + copied + 1;
+  source.left = static_cast<int32_t>(available - copied - 1);
   if (stop == carriageReturn) return false;
-  if (stop == lineFeed) ++readerDiagnostics().line;
+  if (stop == lineFeed) ++run.diagnostics.line;
   return true;  // a line feed, or a long line whose byte beyond the room is dropped
 }
 
 // Reads one raw line into `buffer`; false at the end of the input. Buffered bytes are taken a
 // run at a time; the byte a refill answers is taken on its own.
-bool readRawLine(FontSource& source, char* buffer, int size, size_t& length) {
+bool readRawLine(RunContext& run, FontSource& source, char* buffer, int size, size_t& length) {
   auto room = static_cast<size_t>(size - 1);
   length = 0;
   for (;;) {
     if (source.left > 0) {
-      if (takeBuffered(source, buffer, room, length)) break;
+      if (takeBuffered(run, source, buffer, room, length)) break;
       continue;
     }
     int byte = fontSourceGet(source);
     if (byte < 0) return false;
     if (byte == carriageReturn) continue;
     if (byte == lineFeed) {
-      ++readerDiagnostics().line;
+      ++run.diagnostics.line;
       break;
     }
     if (length == room) break;  // a long line: the rest becomes the next line
@@ -84,21 +84,21 @@ bool readRawLine(FontSource& source, char* buffer, int size, size_t& length) {
   return true;
 }
 
-bool parseStartFont(const char* line, BdfState&) {
+bool parseStartFont(RunContext& run, const char* line, BdfState&) {
   BdfScanner scanner{line};
   char version[8];
   scanner.literal("STARTFONT");
   size_t length = scanner.token(version, sizeof version);
-  if (length != 3 || std::strcmp(version, "2.1") != 0) return bdfFail(detailBdfStartFont);
+  if (length != 3 || std::strcmp(version, "2.1") != 0) return bdfFail(run, detailBdfStartFont);
   return true;
 }
 
-bool parseFont(const char* line, BdfState& state) {
+bool parseFont(RunContext& run, const char* line, BdfState& state) {
   BdfScanner scanner{line};
   scanner.literal("FONT");
   scanner.skipSpace();
   size_t length = std::strlen(scanner.at);
-  if (length == 0) return bdfFail(detailBdfFont);
+  if (length == 0) return bdfFail(run, detailBdfFont);
   if (length > sizeof state.fontName - 1) length = sizeof state.fontName - 1;
   std::memcpy(state.fontName, scanner.at, length);
   state.fontName[length] = '\0';
@@ -108,25 +108,25 @@ bool parseFont(const char* line, BdfState& state) {
 // The largest point size whose POINT_SIZE (tenths) fits a 32-bit value.
 constexpr float maxPointSize = 2.0e8f;
 
-bool parseSize(const char* line, BdfState& state) {
+bool parseSize(RunContext& run, const char* line, BdfState& state) {
   BdfScanner scanner{line};
   int64_t resolutionX = 0;
   int64_t resolutionY = 0;
   scanner.literal("SIZE");
   if (!scanner.real(state.pointSize) || !scanner.integer(resolutionX) ||
       !scanner.integer(resolutionY)) {
-    return bdfFail(detailBdfSize);
+    return bdfFail(run, detailBdfSize);
   }
   if (state.pointSize < 1.0f || state.pointSize > maxPointSize || resolutionX < 1 ||
       resolutionY < 1 || resolutionX > INT16_MAX || resolutionY > INT16_MAX) {
-    return bdfFail(detailBdfSizeRange);
+    return bdfFail(run, detailBdfSizeRange);
   }
   state.resolutionX = static_cast<int32_t>(resolutionX);
   state.resolutionY = static_cast<int32_t>(resolutionY);
   return true;
 }
 
-bool acceptLine(const char*, BdfState&) {
+bool acceptLine(RunContext&, const char*, BdfState&) {
   return true;
 }
 
@@ -135,7 +135,7 @@ bool acceptLine(const char*, BdfState&) {
 struct HeaderRule {
   const char* keyword;
   int missing;
-  bool (*parse)(const char* line, BdfState& state);
+  bool (*parse)(RunContext& run, const char* line, BdfState& state);
 };
 
 constexpr HeaderRule headerRules[] = {
@@ -161,48 +161,49 @@ bool isNonFatalDetail(int detail) {
          detail == detailBdfSkippedNoEndChar;
 }
 
-bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
+bool readAndComplete(RunContext& run, FontRecord& record, FontSource& source, GlyphFormat format) {
   BdfState state{};
-  if (!bdfReadHeader(source, state) || !bdfReadProperties(source, record, state) ||
-      !bdfReadCharacters(source, record, state, format)) {
+  if (!bdfReadHeader(run, source, state) || !bdfReadProperties(run, source, record, state) ||
+      !bdfReadCharacters(run, source, record, state, format)) {
     return false;
   }
-  return bdfCompleteFont(record, state, format) || bdfFailReason(reasonBdfNoGlyph);
+  return bdfCompleteFont(run, record, state, format) || bdfFailReason(run, reasonBdfNoGlyph);
 }
 
 }  // namespace
 
-int bdfNextLine(FontSource& source, char* buffer, int size) {
+int bdfNextLine(RunContext& run, FontSource& source, char* buffer, int size) {
   if (size < 1) return -1;
   for (;;) {
     size_t length = 0;
-    if (!readRawLine(source, buffer, size, length)) return -1;
+    if (!readRawLine(run, source, buffer, size, length)) return -1;
     if (length == 0 || bdfIsPrefix(buffer, "COMMENT")) continue;
     return static_cast<int>(length);
   }
 }
 
-char* bdfGetLine(FontSource& source, char* buffer, int size) {
-  return bdfNextLine(source, buffer, size) < 0 ? nullptr : buffer;
+char* bdfGetLine(RunContext& run, FontSource& source, char* buffer, int size) {
+  return bdfNextLine(run, source, buffer, size) < 0 ? nullptr : buffer;
 }
 
-bool bdfReadHeader(FontSource& source, BdfState& state) {
+bool bdfReadHeader(RunContext& run, FontSource& source, BdfState& state) {
   for (const HeaderRule& rule : headerRules) {
-    const char* line = bdfGetLine(source, state.line, sizeof state.line);
-    if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(rule.missing);
-    if (!rule.parse(line, state)) return false;
+    const char* line = bdfGetLine(run, source, state.line, sizeof state.line);
+    if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(run, rule.missing);
+    if (!rule.parse(run, line, state)) return false;
   }
   return true;
 }
 
-ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
+ResultCode bdfReadFont(RunContext& run, FontRecord& record, FontSource& source,
+                       GlyphFormat format) {
   record.origin = FontOrigin::bdf;
-  unsigned long long memoryFailures = memFailures();
-  if (validFormat(format) && readAndComplete(record, source, format)) return resultSuccess;
+  unsigned long long memoryFailures = run.memoryFailures;
+  if (validFormat(format) && readAndComplete(run, record, source, format)) return resultSuccess;
   // A rejection without a detail of its own must not be reported as an earlier glyph's detail.
-  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  ReaderDiagnostics& diagnostics = run.diagnostics;
   if (isNonFatalDetail(diagnostics.detail)) diagnostics.detail = detailNone;
-  if (memFailures() != memoryFailures && diagnostics.detail != detailBdfCharsAlloc) {
+  if (run.memoryFailures != memoryFailures && diagnostics.detail != detailBdfCharsAlloc) {
     diagnostics.reason = reasonNoMemory;  // whatever the allocation that failed made of it
   }
   return diagnostics.reason == reasonTooLarge ? resultTooLarge : resultFailed;

@@ -6,6 +6,7 @@
 #include "glyphdesk/compiler/font_model.h"
 #include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/compiler/result_codes.h"
+#include "glyphdesk/compiler/run_context.h"
 
 inline constexpr int bdfLineSize = 1024;
 // A property reference of BdfState that refers to no entry.
@@ -39,15 +40,16 @@ struct BdfState {
 // Reads a whole font into a zero-filled record: 85, or 80 with the reader diagnostics left (a
 // detail that a glyph left without stopping the read is dropped by a rejection without one).
 // Whatever was allocated stays with the record for bdfFontRelease.
-ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format);
+ResultCode bdfReadFont(RunContext& run, FontRecord& record, FontSource& source, GlyphFormat format);
 // STARTFONT, FONT, SIZE and FONTBOUNDINGBOX.
-bool bdfReadHeader(FontSource& source, BdfState& state);
+bool bdfReadHeader(RunContext& run, FontSource& source, BdfState& state);
 // STARTPROPERTIES .. ENDPROPERTIES into the record's property list, with the generated properties.
-bool bdfReadProperties(FontSource& source, FontRecord& record, BdfState& state);
+bool bdfReadProperties(RunContext& run, FontSource& source, FontRecord& record, BdfState& state);
 // CHARS .. ENDFONT: the glyphs, their bitmaps and the encoding table.
-bool bdfReadCharacters(FontSource& source, FontRecord& record, BdfState& state, GlyphFormat format);
+bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, BdfState& state,
+                       GlyphFormat format);
 // Frees everything a read attached to the record, and the record.
 void bdfFontRelease(FontRecordPtr record);
 // The next line that is neither empty nor a COMMENT, without its line end; null at the end of
 // the input (a last line without a line feed is lost). Counts every line feed consumed.
-char* bdfGetLine(FontSource& source, char* buffer, int size);
+char* bdfGetLine(RunContext& run, FontSource& source, char* buffer, int size);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "glyphdesk/compiler/result_codes.h"
-
 bool BdfScanner::real(float& value) {
   skipSpace();
   const char* p = at;
@@ -53,16 +51,6 @@ constexpr std::array<uint8_t, 256> hexValueTable() {
 }
 
 const std::array<uint8_t, 256> bdfHexValues = hexValueTable();
-
-bool bdfFail(int detail) {
-  readerDiagnostics().detail = detail;
-  return false;
-}
-
-bool bdfFailReason(int reason) {
-  readerDiagnostics().reason = reason;
-  return false;
-}
 
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
   int width = metrics.rightSideBearing - metrics.leftSideBearing;

@@ -7,6 +7,7 @@
 
 #include "glyphdesk/compiler/font_model.h"
 #include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/run_context.h"
 
 // True when `line` begins with the characters of `keyword`.
 inline bool bdfIsPrefix(const char* line, const char* keyword) {
@@ -17,7 +18,7 @@ inline bool bdfIsPrefix(const char* line, const char* keyword) {
 }
 
 // The next line as bdfGetLine reads it into `buffer`: its length, or -1 at the end of the input.
-int bdfNextLine(FontSource& source, char* buffer, int size);
+int bdfNextLine(RunContext& run, FontSource& source, char* buffer, int size);
 
 // White space as the C library counts it, and decimal digits.
 inline bool bdfIsSpace(char c) {
@@ -82,9 +83,15 @@ inline bool bdfFits16(int64_t value) {
 extern const std::array<uint8_t, 256> bdfHexValues;
 
 // Leaves `detail` for the compile driver and answers false.
-bool bdfFail(int detail);
+inline bool bdfFail(RunContext& run, int detail) {
+  run.diagnostics.detail = detail;
+  return false;
+}
 // Leaves `reason` (a FailureReason) for a rejection that no detail names; answers false.
-bool bdfFailReason(int reason);
+inline bool bdfFailReason(RunContext& run, int reason) {
+  run.diagnostics.reason = reason;
+  return false;
+}
 
 // Bytes of a glyph's bitmap with the given metrics and pad (0 for a glyph without pixels).
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad);
@@ -92,4 +99,4 @@ size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad);
 // Completes a read font: default glyph, bounds, cell padding, flags, ink metrics, completed
 // property values. False when the font has no usable glyph.
 struct BdfState;
-bool bdfCompleteFont(FontRecord& record, BdfState& state, GlyphFormat format);
+bool bdfCompleteFont(RunContext& run, FontRecord& record, BdfState& state, GlyphFormat format);

@@ -37,10 +37,10 @@ struct Written {
 
 // Message 1350 with the file name, the detail or else the reason (which may take the system's
 // error text), and for a BDF file message 1351 with the line.
-void reportRejected(Reporter& reporter, const char* path, bool bdf) {
+void reportRejected(const RunContext& run, Reporter& reporter, const char* path, bool bdf) {
   std::string name(fileNameOf(path));
   std::string text = reporter.format(messageFontRejected, 1044, name.c_str());
-  const ReaderDiagnostics& diagnostics = readerDiagnostics();
+  const ReaderDiagnostics& diagnostics = run.diagnostics;
   int why = diagnostics.detail != detailNone ? diagnostics.detail : diagnostics.reason;
   if (why != 0) {
     const char* system = diagnostics.systemError != 0 ? std::strerror(diagnostics.systemError) : "";
@@ -61,8 +61,8 @@ bool sameFile(const char* path, const std::string& output) {
 }
 
 // Leaves why a file failed in the diagnostics; answers `result`.
-ResultCode failWith(ResultCode result, const FontSourceFailure& failure) {
-  ReaderDiagnostics& diagnostics = readerDiagnostics();
+ResultCode failWith(RunContext& run, ResultCode result, const FontSourceFailure& failure) {
+  ReaderDiagnostics& diagnostics = run.diagnostics;
   diagnostics.detail = detailNone;
   diagnostics.reason = failure.reason;
   diagnostics.systemError = failure.systemError;
@@ -71,10 +71,10 @@ ResultCode failWith(ResultCode result, const FontSourceFailure& failure) {
 
 // A read whose input ended early (a read error, damaged compressed data) failed, whatever the
 // reader made of what it got.
-ResultCode readVerdict(FontSource& source, ResultCode result) {
+ResultCode readVerdict(RunContext& run, FontSource& source, ResultCode result) {
   if (result == resultSuccess) fontSourceFinish(source);
   FontSourceFailure failure = fontSourceFailure(source);
-  return failure.failed() ? failWith(resultFailed, failure) : result;
+  return failure.failed() ? failWith(run, resultFailed, failure) : result;
 }
 
 void releaseRecord(FontRecordPtr record, bool bdf) {
@@ -86,109 +86,112 @@ void releaseRecord(FontRecordPtr record, bool bdf) {
 }
 
 // Leaves the system's error number of a failed file operation; answers `result`.
-ResultCode failWithSystem(ResultCode result, int systemError) {
-  readerDiagnostics().systemError = systemError;
+ResultCode failWithSystem(RunContext& run, ResultCode result, int systemError) {
+  run.diagnostics.systemError = systemError;
   return result;
 }
 
 // Writes the converted font under a temporary name and renames it over `output`.
-ResultCode writeFon(const char* path, SnfFont& font, const std::string& directory,
-                    const std::string& baseName, const std::string& output,
-                    OutputFileSystem& files) {
+ResultCode writeFon(RunContext& run, const char* path, SnfFont& font, const std::string& directory,
+                    const std::string& baseName, const std::string& output) {
   std::string temporary;
-  OutputFilePtr out = files.createTemporary(directory, baseName + ".fon", temporary);
-  if (out == nullptr) return failWithSystem(resultCannotCreate, errno);
-  ResultCode result = fonWrite(path, font, *out);
+  OutputFile out;
+  if (!outputCreateTemporary(run, directory, baseName + ".fon", out, temporary)) {
+    return failWithSystem(run, resultCannotCreate, errno);
+  }
+  ResultCode result = fonWrite(run, path, font, out);
   int error = errno;
-  bool closed = out->close();
+  bool closed = out.close();
   if (result == resultSuccess && !closed) {
     result = resultWriteError;
     error = errno;
   }
-  if (result == resultSuccess && !files.rename(temporary, output)) {
+  if (result == resultSuccess && !outputRename(run, temporary, output)) {
     result = resultCannotCreate;
     error = errno;
   }
   if (result == resultSuccess) return result;
-  files.remove(temporary);
+  outputRemove(temporary);
   bool system = result == resultWriteError || result == resultCannotCreate;
-  return failWithSystem(result, system ? error : 0);
+  return failWithSystem(run, result, system ? error : 0);
 }
 
 // Opens the input; null (with `result` set, and a rejection reported) when it cannot be read.
-FontSourcePtr openInput(const char* path, bool bdf, Reporter& reporter, ResultCode& result) {
+FontSourcePtr openInput(RunContext& run, const char* path, bool bdf, Reporter& reporter,
+                        ResultCode& result) {
   FontSourceFailure failure;
-  FontSourcePtr source = fontSourceOpen(path, &failure);
+  FontSourcePtr source = fontSourceOpen(run, path, &failure);
   if (source != nullptr) return source;
   // A file that opens but whose compressed header is not valid is a rejected font.
   if (failure.systemError != 0 || failure.reason == reasonNotRegularFile) {
-    result = failWith(resultCannotOpen, failure);
+    result = failWith(run, resultCannotOpen, failure);
     return nullptr;
   }
-  result = failWith(resultFailed, failure);
-  reportRejected(reporter, path, bdf);
+  result = failWith(run, resultFailed, failure);
+  reportRejected(run, reporter, path, bdf);
   return nullptr;
 }
 
 // Reads the font into `record`; a rejection is reported.
-ResultCode readFont(const char* path, bool bdf, FontSource& source, FontRecord& record,
-                    Reporter& reporter) {
-  if (bdf) readerDiagnostics().line = 0;
-  ResultCode result = bdf ? bdfReadFont(record, source, compilerGlyphFormat)
-                          : pcfReadFont(record, source, compilerGlyphFormat);
-  result = readVerdict(source, result);
-  if (result != resultSuccess) reportRejected(reporter, path, bdf);
+ResultCode readFont(RunContext& run, const char* path, bool bdf, FontSource& source,
+                    FontRecord& record, Reporter& reporter) {
+  if (bdf) run.diagnostics.line = 0;
+  ResultCode result = bdf ? bdfReadFont(run, record, source, compilerGlyphFormat)
+                          : pcfReadFont(run, record, source, compilerGlyphFormat);
+  result = readVerdict(run, source, result);
+  if (result != resultSuccess) reportRejected(run, reporter, path, bdf);
   return result;
 }
 
 // Converts a read font and writes it over `output`. A conversion or row that fails without a
 // reason of its own failed for memory or for a row beyond the FNT limits.
-ResultCode convertAndWrite(const char* path, FontRecord& record, const std::string& directory,
-                           const std::string& output, Reporter& reporter, OutputFileSystem& files) {
+ResultCode convertAndWrite(RunContext& run, const char* path, FontRecord& record,
+                           const std::string& directory, const std::string& output,
+                           Reporter& reporter) {
   SnfFont font;
-  unsigned long long memoryFailures = memFailures();
-  ResultCode result = snfFontBuild(record, font);
+  unsigned long long memoryFailures = run.memoryFailures;
+  ResultCode result = snfFontBuild(run, record, font);
   if (result == resultSuccess) {
-    result = writeFon(path, font, directory, fontBaseName(path), output, files);
+    result = writeFon(run, path, font, directory, fontBaseName(path), output);
   }
   snfFontRelease(font);
   if (result == resultFailed) {
-    bool memory = memFailures() != memoryFailures;
-    failWith(resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
-    reportRejected(reporter, path, false);
+    bool memory = run.memoryFailures != memoryFailures;
+    failWith(run, resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
+    reportRejected(run, reporter, path, false);
   }
   if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
   return result;
 }
 
 // Reads, converts and writes one font file.
-ResultCode compileOne(const char* path, const std::string& directory, Reporter& reporter,
-                      OutputFileSystem& files, Written& written) {
+ResultCode compileOne(RunContext& run, const char* path, const std::string& directory,
+                      Reporter& reporter, Written& written) {
   bool bdf = compileIsBdfName(path);
   ResultCode result = resultSuccess;
-  FontSourcePtr source = openInput(path, bdf, reporter, result);
+  FontSourcePtr source = openInput(run, path, bdf, reporter, result);
   if (source == nullptr) return result;
   std::string fileName = fontBaseName(path) + ".fon";
   std::string output = directory + "/" + fileName;
   if (sameFile(path, output)) {
     reporter.warningText(reporter.format(messageOwnOutput, 1044, path, output.c_str()));
-    return failWith(resultCannotCreate, {reasonSameFile, 0});
+    return failWith(run, resultCannotCreate, {reasonSameFile, 0});
   }
-  FontRecordPtr record = fontRecordAlloc();
+  FontRecordPtr record = fontRecordAlloc(run);
   if (record == nullptr) {
-    failWith(resultFailed, {reasonNoMemory, 0});
-    reportRejected(reporter, path, bdf);
+    failWith(run, resultFailed, {reasonNoMemory, 0});
+    reportRejected(run, reporter, path, bdf);
     return resultFailed;
   }
-  result = readFont(path, bdf, *source, *record, reporter);
+  result = readFont(run, path, bdf, *source, *record, reporter);
   fontSourceClose(std::move(source));
   if (result == resultSuccess) {
     if (const std::string* first = written.sourceOf(output)) {
       reporter.warningText(
           reporter.format(messageSameOutputName, 261, first->c_str(), path, fileName.c_str()));
-      result = failWith(resultCannotCreate, {reasonSameOutput, 0});
+      result = failWith(run, resultCannotCreate, {reasonSameOutput, 0});
     } else {
-      result = convertAndWrite(path, *record, directory, output, reporter, files);
+      result = convertAndWrite(run, path, *record, directory, output, reporter);
     }
   }
   releaseRecord(std::move(record), bdf);
@@ -215,21 +218,16 @@ bool compileIsBdfName(const char* path) {
   return name.find(".bdf") != std::string::npos;
 }
 
-int fontCompile(int count, const char* const* names, const char* targetDirectory,
+int fontCompile(RunContext& run, int count, const char* const* names, const char* targetDirectory,
                 Reporter& reporter) {
-  return fontCompile(count, names, targetDirectory, reporter, systemOutputFiles());
-}
-
-int fontCompile(int count, const char* const* names, const char* targetDirectory,
-                Reporter& reporter, OutputFileSystem& files) {
-  readerDiagnostics() = ReaderDiagnostics{};
+  run.diagnostics = ReaderDiagnostics{};
   if (count <= 1) return 0;
   std::string directory = directoryOf(targetDirectory);
-  if (directory.empty()) return failWithSystem(resultCannotCreate, ENOENT);  // not the root
+  if (directory.empty()) return failWithSystem(run, resultCannotCreate, ENOENT);  // not the root
   Written written;
   ResultCode result = resultSuccess;
   for (int i = 1; i < count && result == resultSuccess; ++i) {
-    result = compileOne(names[i], directory, reporter, files, written);
+    result = compileOne(run, names[i], directory, reporter, written);
   }
   return result;
 }

@@ -21,37 +21,37 @@ struct RowProperties {
   int weight = 400;
 };
 
-bool isName(Atom atom, const char* name) {
-  const char* text = atomName(atom);
+bool isName(const RunContext& run, Atom atom, const char* name) {
+  const char* text = atomName(run, atom);
   return text != nullptr && std::strcmp(text, name) == 0;
 }
 
-long integerOf(const SnfProperty& prop) {
+long integerOf(const RunContext& run, const SnfProperty& prop) {
   if (prop.indirect == 0) return prop.value;
-  const char* text = atomName(static_cast<Atom>(prop.value.get()));
+  const char* text = atomName(run, static_cast<Atom>(prop.value.get()));
   return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
 }
 
-double realOf(const SnfProperty& prop) {
+double realOf(const RunContext& run, const SnfProperty& prop) {
   if (prop.indirect == 0) return prop.value;
-  const char* text = atomName(static_cast<Atom>(prop.value.get()));
+  const char* text = atomName(run, static_cast<Atom>(prop.value.get()));
   return text != nullptr ? std::strtod(text, nullptr) : 0.0;
 }
 
-RowProperties rowProperties(const SnfFont& font) {
+RowProperties rowProperties(const RunContext& run, const SnfFont& font) {
   RowProperties props;
   for (size_t i = 0; i < font.propertyCount; ++i) {
     const SnfProperty& prop = font.properties[i];
-    if (isName(prop.name, "POINT_SIZE")) {
-      props.points = static_cast<int>(integerOf(prop));
-    } else if (isName(prop.name, "RESOLUTION_X")) {
-      props.resolutionX = static_cast<int>(integerOf(prop));
-    } else if (isName(prop.name, "RESOLUTION_Y")) {
-      props.resolutionY = static_cast<int>(integerOf(prop));
-    } else if (isName(prop.name, "COPYRIGHT") && prop.indirect != 0) {
-      props.copyright = atomName(static_cast<Atom>(prop.value.get()));
-    } else if (isName(prop.name, "WEIGHT")) {
-      props.weight = static_cast<int>(realOf(prop) * 0.001 * 900);
+    if (isName(run, prop.name, "POINT_SIZE")) {
+      props.points = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "RESOLUTION_X")) {
+      props.resolutionX = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "RESOLUTION_Y")) {
+      props.resolutionY = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "COPYRIGHT") && prop.indirect != 0) {
+      props.copyright = atomName(run, static_cast<Atom>(prop.value.get()));
+    } else if (isName(run, prop.name, "WEIGHT")) {
+      props.weight = static_cast<int>(realOf(run, prop) * 0.001 * 900);
     }
   }
   return props;
@@ -137,9 +137,10 @@ std::string faceName(const char* baseName, int row) {
   return std::string(baseName) + "_" + std::to_string(row);
 }
 
-FntHeader baseHeader(const SnfFont& font, const RowLayout& layout, size_t faceLength, bool wide) {
+FntHeader baseHeader(const RunContext& run, const SnfFont& font, const RowLayout& layout,
+                     size_t faceLength, bool wide) {
   const SnfHeader& h = font.header;
-  RowProperties props = rowProperties(font);
+  RowProperties props = rowProperties(run, font);
   bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;
   int pixWidth = constantWidth ? std::max<int>(h.maxbounds.characterWidth, 0) : 0;
   FntHeader fnt{};
@@ -199,8 +200,9 @@ void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int s
   }
 }
 
-ResultCode drawRow(const SnfFont& font, const RowLayout& layout, MemArray<uint8_t>& bitmap) {
-  bitmap = memAllocArray<uint8_t>(layout.bitmapBytes);
+ResultCode drawRow(RunContext& run, const SnfFont& font, const RowLayout& layout,
+                   MemArray<uint8_t>& bitmap) {
+  bitmap = memAllocArray<uint8_t>(run, layout.bitmapBytes);
   if (bitmap == nullptr) return resultFailed;
   size_t at = 0;
   for (size_t c = 0; c < layout.columns; ++c) {
@@ -248,16 +250,16 @@ bool fntFontNeedsWide(const char* baseName, const SnfFont& font) {
   return false;
 }
 
-ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font, bool wide,
-                       ByteWriter& out) {
+ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const SnfFont& font,
+                       bool wide, ByteWriter& out) {
   std::string face = faceName(baseName, row);
   RowLayout layout;
   ResultCode result = layoutRow(row, face.size(), font, wide, layout);
   MemArray<uint8_t> bitmap;
-  if (result == resultSuccess) result = drawRow(font, layout, bitmap);
+  if (result == resultSuccess) result = drawRow(run, font, layout, bitmap);
   if (result != resultSuccess) return result;
   if (!out.reserve(out.position() + layout.bitsOffset + layout.bitmapBytes)) return resultFailed;
-  FntHeader header = baseHeader(font, layout, face.size(), wide);
+  FntHeader header = baseHeader(run, font, layout, face.size(), wide);
   if (wide) {
     FntHeader30 header30{};
     header30.base = header;

@@ -73,5 +73,5 @@ size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide)
 bool fntFontNeedsWide(const char* baseName, const SnfFont& font);
 // Appends the FNT row `row` to `out`: 85, or 80 when its bitmaps exceed 65536 bytes, its height
 // is negative or memory is out (nothing appended then).
-ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font, bool wide,
-                       ByteWriter& out);
+ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const SnfFont& font,
+                       bool wide, ByteWriter& out);

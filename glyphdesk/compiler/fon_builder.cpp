@@ -25,7 +25,9 @@ struct Span {
 };
 
 struct Build {
-  Build(const SnfFont& source, std::string base) : font(source), baseName(std::move(base)) {}
+  Build(RunContext& context, const SnfFont& source, std::string base)
+      : run(context), font(source), baseName(std::move(base)) {}
+  RunContext& run;
   const SnfFont& font;
   std::string baseName;
   int rows = 0;
@@ -91,8 +93,8 @@ ResultCode writeRows(Build& build, ByteWriter& image) {
   ResultCode result = resultSuccess;
   for (int k = 0; k < build.rows; ++k) {
     size_t start = image.position();
-    result = fntRowWrite(build.font.header.firstRow + k, build.baseName.c_str(), build.font,
-                         build.wide, image);
+    result = fntRowWrite(build.run, build.font.header.firstRow + k, build.baseName.c_str(),
+                         build.font, build.wide, image);
     if (result != resultSuccess) return result;
     if (!endResource(build, image, start, build.fontSpans[k], "FONT resource offset",
                      "FONT resource length", result) ||
@@ -106,7 +108,7 @@ ResultCode writeRows(Build& build, ByteWriter& image) {
 
 // The FONTDIR data, from the FNT rows already in the image.
 bool patchFontDir(const Build& build, ByteWriter& image) {
-  ByteWriter dir;
+  ByteWriter dir(build.run);
   dir.u16(static_cast<uint16_t>(build.rows));
   for (int k = 0; k < build.rows; ++k) {
     const size_t row = build.fontSpans[k].start;
@@ -125,8 +127,8 @@ bool patchFontDir(const Build& build, ByteWriter& image) {
   return image.ok();
 }
 
-const char* textOrEmpty(uint32_t atom) {
-  const char* text = atomName(atom);
+const char* textOrEmpty(const RunContext& run, uint32_t atom) {
+  const char* text = atomName(run, atom);
   return text != nullptr ? text : "";
 }
 
@@ -134,18 +136,18 @@ const char* textOrEmpty(uint32_t atom) {
 ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
   ResultCode result = resultSuccess;
   if (!fits(build, font.propertyCount, 0xFFFF, "nProps", resultTooLarge, result)) return result;
-  ByteWriter pool;
-  MemArray<SnfProperty> records = memAllocArray<SnfProperty>(font.propertyCount);
+  ByteWriter pool(build.run);
+  MemArray<SnfProperty> records = memAllocArray<SnfProperty>(build.run, font.propertyCount);
   if (records == nullptr) return resultFailed;
   for (size_t i = 0; i < font.propertyCount; ++i) {
     const SnfProperty& prop = font.properties[i];
     records[i] = prop;
     records[i].name = static_cast<uint32_t>(pool.position());
-    const char* name = textOrEmpty(prop.name);
+    const char* name = textOrEmpty(build.run, prop.name);
     pool.bytes(name, std::strlen(name) + 1);
     if (prop.indirect != 0) {
       records[i].value = static_cast<int32_t>(pool.position());
-      const char* value = textOrEmpty(static_cast<uint32_t>(prop.value.get()));
+      const char* value = textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()));
       pool.bytes(value, std::strlen(value) + 1);
     }
   }
@@ -189,7 +191,7 @@ void resourceEntry(ByteWriter& table, const Span& span, uint16_t flags, uint16_t
 
 bool patchResourceTable(const Build& build, ByteWriter& image) {
   const auto r = static_cast<uint16_t>(build.rows);
-  ByteWriter table;
+  ByteWriter table(build.run);
   table.u16(fonAlignmentShift);                                                           // 0
   typeInfo(table, typeFontDir, 1);                                                        // 2
   resourceEntry(table, build.fontDir, flagsFontDir, static_cast<uint16_t>(12 * r + 58));  // 10
@@ -252,7 +254,7 @@ bool patchHeaders(const Build& build, ByteWriter& image) {
 ResultCode buildImage(Build& build, SnfFont& font, ByteWriter& image) {
   const SnfHeader& h = font.header;
   build.rows = h.lastCol >= h.firstCol && h.lastRow >= h.firstRow ? h.lastRow - h.firstRow + 1 : 0;
-  build.fontSpans = memAllocArray<Span>(static_cast<size_t>(build.rows));
+  build.fontSpans = memAllocArray<Span>(build.run, static_cast<size_t>(build.rows));
   if (build.rows == 0 || build.baseName.empty() || build.fontSpans == nullptr) return resultFailed;
   font.header.version1 = 4;
   font.header.version2 = 4;
@@ -307,17 +309,18 @@ std::string fontBaseName(std::string_view path) {
   return base;
 }
 
-ResultCode fonBuildImage(const char* inputPath, SnfFont& font, ByteWriter& image,
+ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, ByteWriter& image,
                          FonWriteInfo* info) {
-  Build build(font, fontBaseName(inputPath));
+  Build build(run, font, fontBaseName(inputPath));
   ResultCode result = buildImage(build, font, image);
   fillInfo(build, image, info);
   return result;
 }
 
-ResultCode fonWrite(const char* inputPath, SnfFont& font, OutputFile& out, FonWriteInfo* info) {
-  Build build(font, fontBaseName(inputPath));
-  ByteWriter image;
+ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
+                    FonWriteInfo* info) {
+  Build build(run, font, fontBaseName(inputPath));
+  ByteWriter image(run);
   ResultCode result = buildImage(build, font, image);
   fillInfo(build, image, info);
   if (result != resultSuccess) return result;

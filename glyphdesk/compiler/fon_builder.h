@@ -98,9 +98,9 @@ struct FonWriteInfo {
 
 // Builds the whole FON image of `font` in memory: 85, 80 (a row or memory), 90 (a field that
 // does not fit, named in `info`). Sets the header's version and string-pool fields.
-ResultCode fonBuildImage(const char* inputPath, SnfFont& font, ByteWriter& image,
+ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, ByteWriter& image,
                          FonWriteInfo* info = nullptr);
 // Builds the image, then writes it to `out` and flushes: 85, a build failure (nothing written),
 // or 91 when a seek, write or flush fails. The caller closes `out`.
-ResultCode fonWrite(const char* inputPath, SnfFont& font, OutputFile& out,
+ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
                     FonWriteInfo* info = nullptr);

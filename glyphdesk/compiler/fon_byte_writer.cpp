@@ -5,10 +5,10 @@ bool ByteWriter::reserve(size_t capacity) {
   if (!ok_) return false;
   if (capacity <= capacity_) return true;
   if (bytes_ == nullptr) {
-    bytes_ = memAllocArray<uint8_t>(capacity);
+    bytes_ = memAllocArray<uint8_t>(run_, capacity);
     ok_ = bytes_ != nullptr;
   } else {
-    ok_ = memResizeArray(bytes_, capacity);
+    ok_ = memResizeArray(run_, bytes_, capacity);
   }
   if (ok_) capacity_ = capacity;
   return ok_;

@@ -10,6 +10,8 @@
 
 class ByteWriter {
  public:
+  explicit ByteWriter(RunContext& run) : run_(run) {}
+
   // False once an allocation failed; every later call then does nothing.
   bool ok() const { return ok_; }
   size_t position() const { return size_; }
@@ -49,6 +51,7 @@ class ByteWriter {
  private:
   bool grow(size_t count);
 
+  RunContext& run_;
   MemArray<uint8_t> bytes_;
   size_t size_ = 0;
   size_t capacity_ = 0;

@@ -116,6 +116,6 @@ inline size_t encodingRows(const FontInfo& info) {
 
 // A record owned by the memory layer, zero-filled; null when memory is out.
 using FontRecordPtr = MemOwned<FontRecord>;
-inline FontRecordPtr fontRecordAlloc() {
-  return memNew<FontRecord>();
+inline FontRecordPtr fontRecordAlloc(RunContext& run) {
+  return memNew<FontRecord>(run);
 }

@@ -106,22 +106,23 @@ class MemoryBackend final : public FontSourceBackend {
 };
 
 template <class Backend, class... Args>
-MemOwned<FontSourceBackend> makeBackend(Args... args) {
-  void* block = memAlloc(sizeof(Backend));
+MemOwned<FontSourceBackend> makeBackend(RunContext& run, Args... args) {
+  void* block = memAlloc(run, sizeof(Backend));
   if (block == nullptr) return nullptr;
   return MemOwned<FontSourceBackend>(new (block) Backend(args...));
 }
 
-FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec, FontSourceFailure& failure) {
+FontSourcePtr stackDecoder(RunContext& run, FontSourcePtr raw, FontSourceCodec codec,
+                           FontSourceFailure& failure) {
   if (!raw) {
     failure = {reasonNoMemory, 0};
     return nullptr;
   }
   switch (codec) {
     case FontSourceCodec::compress:
-      return lzwSourceOpen(std::move(raw), failure);
+      return lzwSourceOpen(run, std::move(raw), failure);
     case FontSourceCodec::gzip:
-      return gzipSourceOpen(std::move(raw), failure);
+      return gzipSourceOpen(run, std::move(raw), failure);
     case FontSourceCodec::plain:
       break;
   }
@@ -151,10 +152,10 @@ int64_t fontSourceSkipByReading(FontSource& source, uint64_t count) {
   return static_cast<int64_t>(count);
 }
 
-FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend) {
+FontSourcePtr fontSourceMake(RunContext& run, MemOwned<FontSourceBackend> backend) {
   if (!backend) return nullptr;
   // Default-initialised: the buffer is filled before it is read.
-  void* block = memAlloc(sizeof(FontSource));
+  void* block = memAlloc(run, sizeof(FontSource));
   if (block == nullptr) return nullptr;
   FontSourcePtr source(new (block) FontSource);
   source->cursor = source->buffer;
@@ -190,7 +191,7 @@ int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size) {
   return fd;
 }
 
-FontSourcePtr fontSourceOpen(const char* path, FontSourceFailure* failure) {
+FontSourcePtr fontSourceOpen(RunContext& run, const char* path, FontSourceFailure* failure) {
   FontSourceFailure why;
   uint64_t size = 0;
   int fd = fontFileOpen(path, why, &size);
@@ -198,23 +199,23 @@ FontSourcePtr fontSourceOpen(const char* path, FontSourceFailure* failure) {
     setFailure(failure, why);
     return nullptr;
   }
-  auto backend = makeBackend<FileBackend>(fd, size);
+  auto backend = makeBackend<FileBackend>(run, fd, size);
   if (!backend) {
     ::close(fd);
     setFailure(failure, {reasonNoMemory, 0});
     return nullptr;
   }
   FontSourcePtr source =
-      stackDecoder(fontSourceMake(std::move(backend)), fontSourceCodecForName(path), why);
+      stackDecoder(run, fontSourceMake(run, std::move(backend)), fontSourceCodecForName(path), why);
   if (!source) setFailure(failure, why);
   return source;
 }
 
-FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec,
-                                   FontSourceFailure* failure) {
+FontSourcePtr fontSourceOpenMemory(RunContext& run, const uint8_t* data, size_t size,
+                                   FontSourceCodec codec, FontSourceFailure* failure) {
   FontSourceFailure why;
-  FontSourcePtr source =
-      stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec, why);
+  FontSourcePtr source = stackDecoder(
+      run, fontSourceMake(run, makeBackend<MemoryBackend>(run, data, size)), codec, why);
   if (!source) setFailure(failure, why);
   return source;
 }

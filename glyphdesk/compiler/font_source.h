@@ -55,10 +55,11 @@ enum class FontSourceCodec { plain, compress, gzip };
 // Opens a regular font file (without waiting on a FIFO or device); a name ending in ".Z" is
 // LZW-decoded, one ending in ".gz" inflated. Null when the file cannot be opened, is not a regular
 // file, or its compressed header is not valid; `failure` (when given) then says why.
-FontSourcePtr fontSourceOpen(const char* path, FontSourceFailure* failure = nullptr);
+FontSourcePtr fontSourceOpen(RunContext& run, const char* path,
+                             FontSourceFailure* failure = nullptr);
 // A source over bytes in memory (not copied; they must outlive the source). For tests and fuzzing.
-FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec,
-                                   FontSourceFailure* failure = nullptr);
+FontSourcePtr fontSourceOpenMemory(RunContext& run, const uint8_t* data, size_t size,
+                                   FontSourceCodec codec, FontSourceFailure* failure = nullptr);
 // Opens `path` for reading when it is a regular file: its descriptor (and its size), or -1 with
 // `failure` set. Never waits: a FIFO without a writer is refused like any other special file.
 int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size = nullptr);
@@ -95,8 +96,8 @@ int64_t fontSourceRemaining(const FontSource& source);
 
 // Stacks a decoder over `raw`; null (raw closed, `failure` set) when the header is not valid or
 // memory is out.
-FontSourcePtr lzwSourceOpen(FontSourcePtr raw, FontSourceFailure& failure);
-FontSourcePtr gzipSourceOpen(FontSourcePtr raw, FontSourceFailure& failure);
+FontSourcePtr lzwSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure);
+FontSourcePtr gzipSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure);
 
 // For the backends: `count` bytes were put in the buffer; answers the first byte (or -1 when none).
 int fontSourceFilled(FontSource& source, size_t count);
@@ -104,4 +105,4 @@ int fontSourceFilled(FontSource& source, size_t count);
 int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
 
 // Makes a source around a backend (shared by the backends).
-FontSourcePtr fontSourceMake(MemOwned<FontSourceBackend> backend);
+FontSourcePtr fontSourceMake(RunContext& run, MemOwned<FontSourceBackend> backend);

@@ -97,7 +97,7 @@ class GzipBackend final : public FontSourceBackend {
 
 }  // namespace
 
-FontSourcePtr gzipSourceOpen(FontSourcePtr raw, FontSourceFailure& failure) {
+FontSourcePtr gzipSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure) {
   int first = fontSourceGet(*raw);
   int second = fontSourceGet(*raw);
   if (first != gzipMagic[0] || second != gzipMagic[1]) {
@@ -106,11 +106,11 @@ FontSourcePtr gzipSourceOpen(FontSourcePtr raw, FontSourceFailure& failure) {
     return nullptr;
   }
   failure = {reasonNoMemory, 0};
-  void* block = memAlloc(sizeof(GzipBackend));
+  void* block = memAlloc(run, sizeof(GzipBackend));
   if (block == nullptr) return nullptr;
   MemOwned<GzipBackend> decoder(new (block) GzipBackend(std::move(raw)));
   if (!decoder->initialise()) return nullptr;
-  FontSourcePtr source = fontSourceMake(MemOwned<FontSourceBackend>(decoder.release()));
+  FontSourcePtr source = fontSourceMake(run, MemOwned<FontSourceBackend>(decoder.release()));
   if (source) failure = {};
   return source;
 }

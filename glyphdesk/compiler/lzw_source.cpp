@@ -13,11 +13,11 @@ class LzwBackend final : public FontSourceBackend {
   LzwBackend(FontSourcePtr raw, int maxbits, bool blockMode)
       : raw_(std::move(raw)), maxbits_(maxbits), blockMode_(blockMode) {}
 
-  bool allocateTables() {
+  bool allocateTables(RunContext& run) {
     size_t entries = size_t{1} << maxbits_;
-    prefix_ = memAllocArray<uint16_t>(entries);
-    suffix_ = memAllocArray<uint8_t>(entries);
-    stack_ = memAllocArray<uint8_t>(entries);
+    prefix_ = memAllocArray<uint16_t>(run, entries);
+    suffix_ = memAllocArray<uint8_t>(run, entries);
+    stack_ = memAllocArray<uint8_t>(run, entries);
     if (!prefix_ || !suffix_ || !stack_) return false;
     for (int i = 0; i < 256; ++i) suffix_[i] = static_cast<uint8_t>(i);
     maxMaxCode_ = static_cast<int>(entries);
@@ -163,7 +163,7 @@ class LzwBackend final : public FontSourceBackend {
 
 }  // namespace
 
-FontSourcePtr lzwSourceOpen(FontSourcePtr raw, FontSourceFailure& failure) {
+FontSourcePtr lzwSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure) {
   uint8_t header[3] = {};
   bool complete = fontSourceRead(*raw, header, 3) == 3;
   int maxbits = header[2] & 0x1F;
@@ -174,12 +174,12 @@ FontSourcePtr lzwSourceOpen(FontSourcePtr raw, FontSourceFailure& failure) {
   }
   bool blockMode = (header[2] & 0x80) != 0;
   failure = {reasonNoMemory, 0};
-  void* block = memAlloc(sizeof(LzwBackend));
+  void* block = memAlloc(run, sizeof(LzwBackend));
   if (block == nullptr) return nullptr;
   MemOwned<LzwBackend> decoder(new (block) LzwBackend(std::move(raw), maxbits, blockMode));
-  if (!decoder->allocateTables()) return nullptr;
+  if (!decoder->allocateTables(run)) return nullptr;
   decoder->start();
-  FontSourcePtr source = fontSourceMake(MemOwned<FontSourceBackend>(decoder.release()));
+  FontSourcePtr source = fontSourceMake(run, MemOwned<FontSourceBackend>(decoder.release()));
   if (source) failure = {};
   return source;
 }

@@ -3,26 +3,19 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 
-namespace {
+#include "glyphdesk/compiler/run_context.h"
 
-long long failCountdown = 0;
-std::atomic<unsigned long long> failures{0};
+namespace {
 
 size_t roundUp4(size_t size) {
   return size == 0 ? 4 : (size + 3) & ~size_t{3};
 }
 
-bool injectedFailure() {
-  if (failCountdown <= 0) return false;
-  return --failCountdown == 0;
-}
-
 // Counts a block that could not be had.
-void* counted(void* block) {
-  if (block == nullptr) failures.fetch_add(1, std::memory_order_relaxed);
+void* counted(RunContext& run, void* block) {
+  if (block == nullptr) ++run.memoryFailures;
   return block;
 }
 
@@ -41,28 +34,20 @@ void memInit() {
 
 void memTerm() {}
 
-void memFailAt(long long nth) {
-  failCountdown = nth;
+void* memAlloc(RunContext& run, size_t size) {
+  if (size > SIZE_MAX - 3 || runFails(run, FaultPoint::allocate)) return counted(run, nullptr);
+  return counted(run, std::malloc(roundUp4(size)));
 }
 
-unsigned long long memFailures() {
-  return failures.load(std::memory_order_relaxed);
-}
-
-void* memAlloc(size_t size) {
-  if (size > SIZE_MAX - 3 || injectedFailure()) return counted(nullptr);
-  return counted(std::malloc(roundUp4(size)));
-}
-
-void* memRealloc(void* block, long long size) {
+void* memRealloc(RunContext& run, void* block, long long size) {
   if (size <= 0) {
     if (size == 0) std::free(block);
     return nullptr;
   }
-  if (static_cast<unsigned long long>(size) > SIZE_MAX - 3 || injectedFailure()) {
-    return counted(nullptr);
+  if (static_cast<unsigned long long>(size) > SIZE_MAX - 3 || runFails(run, FaultPoint::allocate)) {
+    return counted(run, nullptr);
   }
-  return counted(std::realloc(block, roundUp4(static_cast<size_t>(size))));
+  return counted(run, std::realloc(block, roundUp4(static_cast<size_t>(size))));
 }
 
 void memFree(void* block) {

@@ -94,7 +94,7 @@ bool readBitmapHeader(PcfReader& reader, const PcfTableEntry* tables, uint32_t c
   if (!read || !pcfReadBytes(reader, sizes, sizeof sizes)) return false;
   file.size =
       pcfLoad32(sizes + 4 * std::countr_zero(unsigned(file.format.pad)), file.format.bigEndian);
-  if (file.size > readerMaxBitmapBytes) return pcfTooLarge();
+  if (file.size > readerMaxBitmapBytes) return pcfTooLarge(reader);
   return pcfCountFits(reader, file.size, 1) && glyphsInside(file, font);
 }
 
@@ -221,7 +221,7 @@ bool convertWholeBlock(BitmapFont& font, PcfReader& reader, FileBlock& file,
   }
   size_t total = 0;
   if (!repaddedSize(font, file, format.glyphPad, total)) return false;
-  auto block = memAllocArrayUninit<uint8_t>(total);  // every byte is written
+  auto block = memAllocArrayUninit<uint8_t>(reader.run, total);  // every byte is written
   if (!block) return false;
   pointGlyphsInto(font, block.get(), format.glyphPad);
   for (int32_t i = 0; i < font.numChars; ++i) {
@@ -289,9 +289,9 @@ bool windowCover(PcfReader& reader, Window& window, uint64_t blockSize, uint64_t
 bool repadStreaming(BitmapFont& font, PcfReader& reader, const FileBlock& file, int pad) {
   size_t total = 0;
   if (!repaddedSize(font, file, pad, total)) return false;
-  auto block = memAllocArrayUninit<uint8_t>(total);  // every byte is written
+  auto block = memAllocArrayUninit<uint8_t>(reader.run, total);  // every byte is written
   Window window;
-  window.bytes = memAllocArrayUninit<uint8_t>(windowBytes);
+  window.bytes = memAllocArrayUninit<uint8_t>(reader.run, windowBytes);
   if (!block || !window.bytes) return false;
   pointGlyphsInto(font, block.get(), pad);
   for (int32_t i = 0; i < font.numChars; ++i) {

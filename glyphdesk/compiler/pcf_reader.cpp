@@ -11,16 +11,16 @@ namespace {
 constexpr uint32_t maxStringPool = 65536;
 constexpr uint64_t propertyRecordSize = 9;  // name offset, string flag, value
 
-bool failWith(int detail) {
-  readerDiagnostics().detail = detail;
+bool failWith(RunContext& run, int detail) {
+  run.diagnostics.detail = detail;
   return false;
 }
 
 // The atom of the terminated text at `offset` of a pool of `size` bytes; 0 when it lies outside.
-Atom poolAtom(const uint8_t* pool, uint32_t size, uint32_t offset) {
+Atom poolAtom(RunContext& run, const uint8_t* pool, uint32_t size, uint32_t offset) {
   if (offset >= size) return 0;
   const char* text = reinterpret_cast<const char*>(pool + offset);
-  return atomMake(text, static_cast<int>(strnlen(text, size - offset)), 1);
+  return atomMake(run, text, static_cast<int>(strnlen(text, size - offset)), 1);
 }
 
 struct RawProperty {
@@ -45,20 +45,20 @@ bool readRawProperties(PcfReader& reader, const PcfFormat& format, PcfArray<RawP
 }
 
 // Interns the names and string values of the raw properties into the font information.
-bool internProperties(FontInfo& info, const PcfArray<RawProperty>& raw, const uint8_t* pool,
-                      uint32_t poolSize) {
-  auto props = memAllocArray<FontProp>(std::max<size_t>(raw.filled, 1));
-  auto isString = memAllocArray<uint8_t>(std::max<size_t>(raw.filled, 1));
+bool internProperties(RunContext& run, FontInfo& info, const PcfArray<RawProperty>& raw,
+                      const uint8_t* pool, uint32_t poolSize) {
+  auto props = memAllocArray<FontProp>(run, std::max<size_t>(raw.filled, 1));
+  auto isString = memAllocArray<uint8_t>(run, std::max<size_t>(raw.filled, 1));
   if (!props || !isString) return false;
   for (size_t i = 0; i < raw.filled; ++i) {
     const RawProperty& property = raw.items[i];
-    if (property.name >= poolSize) return failWith(detailPcfStringPool);
-    props[i].name = poolAtom(pool, poolSize, property.name);
+    if (property.name >= poolSize) return failWith(run, detailPcfStringPool);
+    props[i].name = poolAtom(run, pool, poolSize, property.name);
     if (props[i].name == 0) return false;
     isString[i] = property.isString != 0 ? 1 : 0;
     props[i].value = static_cast<int32_t>(property.value);
     if (isString[i] != 0) {
-      Atom value = poolAtom(pool, poolSize, property.value);
+      Atom value = poolAtom(run, pool, poolSize, property.value);
       if (value == 0) return false;
       props[i].value = static_cast<int32_t>(value);
     }
@@ -110,7 +110,7 @@ bool readFont(FontRecord& record, PcfReader& reader, GlyphFormat format) {
   if (!bdfAccelerators &&
       !pcfReadAccelerators(record.info, reader, tables.get(), count, pcfAccelerators))
     return false;
-  MemOwned<BitmapFont> font = memNew<BitmapFont>();
+  MemOwned<BitmapFont> font = memNew<BitmapFont>(reader.run);
   if (!font || !readGlyphTables(record, *font, reader, tables.get(), count, format)) return false;
   if (bdfAccelerators &&
       !pcfReadAccelerators(record.info, reader, tables.get(), count, pcfBdfAccelerators))
@@ -135,7 +135,7 @@ MemArray<PcfTableEntry> pcfReadTableOfContents(PcfReader& reader, uint32_t& coun
   uint32_t magic = 0;
   if (!pcfRead32(reader, false, magic)) return nullptr;
   if (magic != pcfMagic) {
-    failWith(detailPcfMagic);
+    failWith(reader.run, detailPcfMagic);
     return nullptr;
   }
   uint32_t n = 0;
@@ -158,15 +158,15 @@ bool pcfReadProperties(FontInfo& info, PcfReader& reader, const PcfTableEntry* t
                        uint32_t count) {
   PcfFormat format{};
   if (!pcfOpenTable(reader, tables, count, pcfProperties, format)) return false;
-  if (format.variant != pcfVariantDefault) return failWith(detailPcfPropertiesFormat);
+  if (format.variant != pcfVariantDefault) return failWith(reader.run, detailPcfPropertiesFormat);
   PcfArray<RawProperty> raw;
   if (!readRawProperties(reader, format, raw)) return false;
   uint32_t poolSize = 0;
   if (!pcfRead32(reader, format.bigEndian, poolSize)) return false;
-  if (poolSize > maxStringPool) return failWith(detailPcfStringPool);
+  if (poolSize > maxStringPool) return failWith(reader.run, detailPcfStringPool);
   MemArray<uint8_t> pool = pcfReadBlock(reader, poolSize, 1);
   if (!pool) return false;
-  return internProperties(info, raw, pool.get(), poolSize);
+  return internProperties(reader.run, info, raw, pool.get(), poolSize);
 }
 
 bool pcfReadAccelerators(FontInfo& info, PcfReader& reader, const PcfTableEntry* tables,
@@ -192,16 +192,17 @@ bool pcfReadAccelerators(FontInfo& info, PcfReader& reader, const PcfTableEntry*
          pcfReadMetric(reader, format, false, info.inkMaxbounds);
 }
 
-ResultCode pcfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
-  PcfReader reader(source);
-  unsigned long long memoryFailures = memFailures();
+ResultCode pcfReadFont(RunContext& run, FontRecord& record, FontSource& source,
+                       GlyphFormat format) {
+  PcfReader reader(run, source);
+  unsigned long long memoryFailures = run.memoryFailures;
   if (validRequest(format) && readFont(record, reader, format)) return resultSuccess;
   record.font.reset();
   record.info.props.reset();
   record.info.isStringProp.reset();
   record.info.nProps = 0;
-  ReaderDiagnostics& diagnostics = readerDiagnostics();
-  if (memFailures() != memoryFailures) {
+  ReaderDiagnostics& diagnostics = run.diagnostics;
+  if (run.memoryFailures != memoryFailures) {
     diagnostics.reason = reasonNoMemory;
   } else if (diagnostics.detail == detailNone && diagnostics.reason == reasonNone) {
     diagnostics.reason = reasonPcfInvalid;

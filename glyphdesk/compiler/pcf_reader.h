@@ -7,6 +7,7 @@
 #include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/compiler/result_codes.h"
+#include "glyphdesk/compiler/run_context.h"
 
 // Table types of the table of contents.
 enum PcfTableType : uint32_t {
@@ -32,8 +33,9 @@ static_assert(sizeof(PcfTableEntry) == 16);
 
 // A source being read as PCF: tables are reached by skipping forward from `position`.
 struct PcfReader {
-  explicit PcfReader(FontSource& input) : source(input) {}
+  PcfReader(RunContext& context, FontSource& input) : run(context), source(input) {}
 
+  RunContext& run;
   FontSource& source;
   uint64_t position = 0;        // bytes consumed since the table of contents began
   uint64_t inputEnd = 0;        // position of the end of the input, when `sizeKnown`
@@ -52,7 +54,7 @@ bool pcfReadProperties(FontInfo& info, PcfReader& reader, const PcfTableEntry* t
 
 // Reads a whole font into `record` with its bitmaps in `format`: 85, or 80 with everything the
 // read allocated freed and the record's properties cleared.
-ResultCode pcfReadFont(FontRecord& record, FontSource& source, GlyphFormat format);
+ResultCode pcfReadFont(RunContext& run, FontRecord& record, FontSource& source, GlyphFormat format);
 
 // Frees a record filled by `pcfReadFont`, with its glyph store and properties.
 void pcfFontRelease(FontRecordPtr record);

@@ -97,13 +97,13 @@ MemArray<uint8_t> pcfReadBlock(PcfReader& reader, uint64_t size, size_t extra) {
   if (!pcfCountFits(reader, size, 1) || size > SIZE_MAX - extra) return nullptr;
   auto total = static_cast<size_t>(size);
   size_t capacity = reader.sizeKnown ? total : std::min(total, pcfFirstChunkBytes);
-  auto block = memAllocArrayUninit<uint8_t>(capacity + extra);
+  auto block = memAllocArrayUninit<uint8_t>(reader.run, capacity + extra);
   if (!block) return nullptr;
   size_t filled = 0;
   while (filled < total) {
     if (filled == capacity) {
       size_t grown = std::min(total, capacity * 2);
-      if (!memResizeArray(block, grown + extra)) return nullptr;
+      if (!memResizeArray(reader.run, block, grown + extra)) return nullptr;
       capacity = grown;
     }
     size_t chunk = capacity - filled;

@@ -58,8 +58,8 @@ bool pcfReadMetric(PcfReader& reader, const PcfFormat& format, bool compressed,
                    GlyphMetrics& metrics);
 
 // Leaves the reason that the font holds more than a read keeps; answers false.
-inline bool pcfTooLarge() {
-  readerDiagnostics().reason = reasonTooLarge;
+inline bool pcfTooLarge(PcfReader& reader) {
+  reader.run.diagnostics.reason = reasonTooLarge;
   return false;
 }
 
@@ -96,6 +96,7 @@ bool pcfForEachRecord(PcfReader& reader, uint64_t count, size_t recordSize, Take
 // the elements arrive.
 template <class T>
 struct PcfArray {
+  RunContext* run = nullptr;
   MemArray<T> items;
   size_t capacity = 0;
   size_t filled = 0;
@@ -107,7 +108,8 @@ inline constexpr size_t pcfFirstChunkBytes = 65536;
 template <class T>
 bool pcfArrayStart(PcfArray<T>& array, const PcfReader& reader, size_t total) {
   size_t first = reader.sizeKnown ? total : std::min(total, pcfFirstChunkBytes / sizeof(T));
-  array.items = memAllocArrayUninit<T>(std::max<size_t>(first, 1));  // filled one by one
+  array.run = &reader.run;
+  array.items = memAllocArrayUninit<T>(reader.run, std::max<size_t>(first, 1));  // filled later
   array.capacity = first;
   array.total = total;
   array.filled = 0;
@@ -119,7 +121,7 @@ template <class T>
 T* pcfArrayNext(PcfArray<T>& array) {
   if (array.filled == array.capacity) {
     size_t grown = std::min(array.total, std::max<size_t>(array.capacity * 2, 1));
-    if (grown <= array.capacity || !memResizeArray(array.items, grown)) return nullptr;
+    if (grown <= array.capacity || !memResizeArray(*array.run, array.items, grown)) return nullptr;
     array.capacity = grown;
   }
   return &array.items[array.filled++];

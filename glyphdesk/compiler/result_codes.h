@@ -70,17 +70,11 @@ enum FailureReason : int {
   reasonBdfGlyphTooLarge = 2886,  // a compiled glyph that cannot fit any FNT row
 };
 
-// The process-wide diagnostics of the current compile run: the reader's error detail, the BDF
-// line counter, and what explains a failure beyond the detail.
+// What one run found out about its current file: the reader's error detail, the BDF line
+// counter, and what explains a failure beyond the detail.
 struct ReaderDiagnostics {
   int detail = detailNone;
   int line = 0;
   int reason = reasonNone;
   int systemError = 0;  // the system's error number of the failure, 0 when it has none
 };
-
-// Inline: the BDF reader counts every line it reads.
-inline ReaderDiagnostics& readerDiagnostics() {
-  static ReaderDiagnostics diagnostics;
-  return diagnostics;
-}

@@ -70,13 +70,13 @@ ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo&
   return resultSuccess;
 }
 
-ResultCode buildGlyphRecords(const FontRecord& record, SnfFont& font) {
+ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont& font) {
   const BitmapFont& bf = *record.font;
   size_t columns = encodingColumns(record.info), rows = encodingRows(record.info);
   if (columns == 0 || rows == 0 || bf.encoding == nullptr) return resultFailed;
   font.charCount = columns * rows;
-  font.charInfos = memAllocArray<SnfCharInfo>(font.charCount);
-  font.glyphBits = memAllocArray<const uint8_t*>(font.charCount);
+  font.charInfos = memAllocArray<SnfCharInfo>(run, font.charCount);
+  font.glyphBits = memAllocArray<const uint8_t*>(run, font.charCount);
   if (font.charInfos == nullptr || font.glyphBits == nullptr) return resultFailed;
   font.bitmaps = bf.bitmaps.get();
   font.bitmapsSize = bf.bitmapsSize;
@@ -101,13 +101,13 @@ ResultCode buildGlyphRecords(const FontRecord& record, SnfFont& font) {
 }
 
 // The ink metrics of a PCF font, one record per code: that code's glyph's entry.
-void takePcfInkMetrics(const FontRecord& record, SnfFont& font) {
+void takePcfInkMetrics(RunContext& run, const FontRecord& record, SnfFont& font) {
   SnfHeader& h = font.header;
   const BitmapFont& bf = *record.font;
   if ((h.flags.get() & snfFlagInkMetrics) == 0) return;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
   if (bf.inkMetrics == nullptr || bf.metrics == nullptr) return;
-  MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(font.charCount);
+  MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
   for (size_t i = 0; i < font.charCount; ++i) {
     const CharInfo* glyph = bf.encoding[i];
@@ -122,12 +122,12 @@ void takePcfInkMetrics(const FontRecord& record, SnfFont& font) {
   h.flags = h.flags.get() | snfFlagInkMetrics;
 }
 
-Atom makeAtom(const char* text) {
-  return atomMake(text, static_cast<int>(std::strlen(text)), 1);
+Atom makeAtom(RunContext& run, const char* text) {
+  return atomMake(run, text, static_cast<int>(std::strlen(text)), 1);
 }
 
-bool isText(Atom atom, const char* text) {
-  const char* name = atomName(atom);
+bool isText(const RunContext& run, Atom atom, const char* text) {
+  const char* name = atomName(run, atom);
   return name != nullptr && std::strcmp(name, text) == 0;
 }
 
@@ -144,11 +144,11 @@ int weightOfName(const char* name) {
   return 400;
 }
 
-ResultCode buildProperties(const FontInfo& info, SnfFont& font) {
-  Atom weight = makeAtom("WEIGHT"), weightName = makeAtom("WEIGHT_NAME");
-  Atom spacing = makeAtom("SPACING"), mono = makeAtom("M"), cell = makeAtom("C");
+ResultCode buildProperties(RunContext& run, const FontInfo& info, SnfFont& font) {
+  Atom weight = makeAtom(run, "WEIGHT"), weightName = makeAtom(run, "WEIGHT_NAME");
+  Atom spacing = makeAtom(run, "SPACING"), mono = makeAtom(run, "M"), cell = makeAtom(run, "C");
   size_t count = info.nProps > 0 && info.props != nullptr ? static_cast<size_t>(info.nProps) : 0;
-  font.properties = memAllocArray<SnfProperty>(count);
+  font.properties = memAllocArray<SnfProperty>(run, count);
   if (font.properties == nullptr) return resultFailed;
   font.propertyCount = count;
   const SnfCharInfo& mx = font.header.maxbounds;
@@ -167,12 +167,12 @@ ResultCode buildProperties(const FontInfo& info, SnfFont& font) {
         mx.characterWidth < mx.rightSideBearing) {
       font.monoOverhang = true;
     }
-    if (prop.name == weight && (indirect ? isText(value, "445") : prop.value == 445)) {
+    if (prop.name == weight && (indirect ? isText(run, value, "445") : prop.value == 445)) {
       placeholder = &out;
     }
     if (prop.name == weightName && indirect) {
       haveWeightName = true;
-      weightText = atomName(value);
+      weightText = atomName(run, value);
     }
   }
   if (placeholder != nullptr && haveWeightName) {
@@ -184,20 +184,20 @@ ResultCode buildProperties(const FontInfo& info, SnfFont& font) {
 
 }  // namespace
 
-ResultCode snfFontBuild(FontRecord& record, SnfFont& font) {
+ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
   snfFontRelease(font);
   if (record.font == nullptr) return resultFailed;
   font.origin = record.origin;
   headerFromInfo(record.info, font.header);
-  ResultCode result = buildGlyphRecords(record, font);
+  ResultCode result = buildGlyphRecords(run, record, font);
   if (result == resultSuccess) {
     if (record.origin == FontOrigin::bdf) {
-      snfRecomputeBdf(font);
+      snfRecomputeBdf(run, font);
     } else {
-      takePcfInkMetrics(record, font);
+      takePcfInkMetrics(run, record, font);
     }
     snfSetByteOffset(font.header.maxbounds, static_cast<uint32_t>(font.totalBitmapBytes));
-    result = buildProperties(record.info, font);
+    result = buildProperties(run, record.info, font);
   }
   if (result != resultSuccess) snfFontRelease(font);
   return result;

@@ -8,6 +8,7 @@
 #include "glyphdesk/compiler/le_types.h"
 #include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/compiler/result_codes.h"
+#include "glyphdesk/compiler/run_context.h"
 
 struct SnfCharInfo {
   LES16 leftSideBearing;   // 0
@@ -102,7 +103,7 @@ struct SnfFont {
 // Converts a record read by either reader: 85; 80 when memory is out or a glyph's metrics do not
 // fit the record's 16-bit fields; 90 when a glyph's bitmap lies beyond the 24-bit byte offsets.
 // On failure `font` is left empty.
-ResultCode snfFontBuild(FontRecord& record, SnfFont& font);
+ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font);
 // Frees what the conversion allocated (not the record's bitmap block).
 void snfFontRelease(SnfFont& font);
 

@@ -62,7 +62,7 @@ void drawIntoCell(const SnfFont& font, size_t index, uint8_t* cell, int cellRowB
   }
 }
 
-void padToCells(SnfFont& font) {
+void padToCells(RunContext& run, SnfFont& font) {
   SnfHeader& h = font.header;
   int cellWidth = h.minbounds.characterWidth;
   int cellHeight = h.fontAscent + h.fontDescent;
@@ -70,7 +70,7 @@ void padToCells(SnfFont& font) {
   int cellRowBytes = bytesPerRow(cellWidth, 1);
   size_t cellSize = static_cast<size_t>(cellRowBytes) * cellHeight;
   if (font.charCount > 0 && cellSize * (font.charCount - 1) > snfByteOffsetMask) return;
-  MemArray<uint8_t> block = memAllocArray<uint8_t>(cellSize * font.charCount);
+  MemArray<uint8_t> block = memAllocArray<uint8_t>(run, cellSize * font.charCount);
   if (block == nullptr) return;
   for (size_t i = 0; i < font.charCount; ++i) {
     uint8_t* cell = block.get() + i * cellSize;
@@ -128,12 +128,12 @@ SnfCharInfo inkRecord(const SnfFont& font, size_t index) {
   return ink;
 }
 
-void buildInkTable(SnfFont& font) {
+void buildInkTable(RunContext& run, SnfFont& font) {
   SnfHeader& h = font.header;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
   font.inkInfos.reset();
   if (h.terminalFont == 0) return;
-  MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(font.charCount);
+  MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
   for (size_t i = 0; i < font.charCount; ++i) table[i] = inkRecord(font, i);
   int overlap = 0;
@@ -183,7 +183,7 @@ void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& mn, SnfCh
   }
 }
 
-void snfRecomputeBdf(SnfFont& font) {
+void snfRecomputeBdf(RunContext& run, SnfFont& font) {
   SnfHeader& h = font.header;
   int overlap = 0;
   bool missing = false;
@@ -191,14 +191,14 @@ void snfRecomputeBdf(SnfFont& font) {
                    missing);
   h.noOverlap = h.minbounds.leftSideBearing >= overlap ? 1 : 0;
   h.allExist = missing ? 0 : 1;
-  if (wantsCellPadding(h)) padToCells(font);
+  if (wantsCellPadding(h)) padToCells(run, font);
   bool constant = sameSix(h.minbounds, h.maxbounds);
   const SnfCharInfo& mx = h.maxbounds;
   bool terminal = constant && mx.leftSideBearing == 0 && mx.rightSideBearing == mx.characterWidth &&
                   mx.ascent == h.fontAscent && mx.descent == h.fontDescent;
   h.constantMetrics = constant ? 1 : 0;
   h.terminalFont = terminal ? 1 : 0;
-  buildInkTable(font);
+  buildInkTable(run, font);
   setFlag(h, snfFlagLinear, h.firstRow == h.lastRow);
   const SnfCharInfo& mn = h.minbounds;
   bool inside = mn.leftSideBearing >= 0 && overlap <= 0 && mn.ascent >= -h.fontDescent &&

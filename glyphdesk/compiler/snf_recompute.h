@@ -11,4 +11,4 @@ void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& minbounds
                       SnfCharInfo& maxbounds, int& overlap, bool& anyMissing);
 
 // Bounds, accelerator flags, cell padding and ink metrics of a font read from BDF.
-void snfRecomputeBdf(SnfFont& font);
+void snfRecomputeBdf(RunContext& run, SnfFont& font);

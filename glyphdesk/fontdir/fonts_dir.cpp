@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "glyphdesk/compiler/bdf_reader.h"
 #include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/output_file.h"
 #include "glyphdesk/compiler/pcf_reader.h"
-#include "glyphdesk/compiler/temp_files.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 
 namespace {
@@ -50,14 +51,14 @@ bool indexableFontName(const char* name) {
 }
 
 // The property `FONT` among a record's properties, when it is a non-empty string.
-bool fontPropertyValue(const FontInfo& info, char* name) {
+bool fontPropertyValue(const RunContext& run, const FontInfo& info, char* name) {
   for (int32_t i = 0; i < info.nProps; ++i) {
-    const char* propertyName = atomName(info.props[i].name);
+    const char* propertyName = atomName(run, info.props[i].name);
     if (propertyName == nullptr || std::strcmp(propertyName, "FONT") != 0 ||
         !info.isStringProp[i]) {
       continue;
     }
-    const char* value = atomName(static_cast<Atom>(info.props[i].value));
+    const char* value = atomName(run, static_cast<Atom>(info.props[i].value));
     if (value == nullptr || value[0] == '\0' || std::strlen(value) >= fontNameSize) return false;
     std::strcpy(name, value);
     return true;
@@ -73,12 +74,13 @@ bool exhausted(int error) {
 
 // The font name of one file; false when it has none. `systemError` is set when the file could
 // not be read for want of descriptors or memory.
-bool readFontName(const std::string& path, FontFileKind kind, char* name, int& systemError) {
-  unsigned long long memoryFailures = memFailures();
+bool readFontName(RunContext& run, const std::string& path, FontFileKind kind, char* name,
+                  int& systemError) {
+  unsigned long long memoryFailures = run.memoryFailures;
   FontSourceFailure failure;
   bool found = false;
   if (kind != FontFileKind::fon) {
-    found = sourceFontReadName(path.c_str(), kind, name, &failure);
+    found = sourceFontReadName(run, path.c_str(), kind, name, &failure);
   } else {
     int fd = fontFileOpen(path.c_str(), failure);  // a FIFO put in place since the listing: refused
     UniqueFile file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
@@ -89,14 +91,14 @@ bool readFontName(const std::string& path, FontFileKind kind, char* name, int& s
     found = file && fonReadFontName(file.get(), name);
   }
   if (exhausted(failure.systemError)) systemError = failure.systemError;
-  if (failure.reason == reasonNoMemory || (!found && memFailures() != memoryFailures)) {
+  if (failure.reason == reasonNoMemory || (!found && run.memoryFailures != memoryFailures)) {
     systemError = ENOMEM;
   }
   return found;
 }
 
-bool pcfReadNameProperties(FontSource& source, FontInfo& info) {
-  PcfReader reader(source);
+bool pcfReadNameProperties(RunContext& run, FontSource& source, FontInfo& info) {
+  PcfReader reader(run, source);
   uint32_t count = 0;
   MemArray<PcfTableEntry> tables = pcfReadTableOfContents(reader, count);
   return tables && pcfReadProperties(info, reader, tables.get(), count);
@@ -137,11 +139,6 @@ bool listFontFiles(const std::string& directory, FontFileKind kind, std::vector<
   }
   std::sort(names.begin(), names.end());
   return true;
-}
-
-void removeTemporary(const std::string& path) {
-  ::unlink(path.c_str());
-  tempFileForget(path);
 }
 
 void setFailure(FontsDirFailure* failure, FontsDirFailure::Step step, const std::string& path,
@@ -185,26 +182,27 @@ bool fontFileKindOf(const std::string& fileName, FontFileKind& kind) {
   return true;
 }
 
-bool sourceFontReadName(const char* path, FontFileKind kind, char* name,
+bool sourceFontReadName(RunContext& run, const char* path, FontFileKind kind, char* name,
                         FontSourceFailure* failure) {
-  FontSourcePtr source = fontSourceOpen(path, failure);
+  FontSourcePtr source = fontSourceOpen(run, path, failure);
   if (!source) return false;
-  FontRecordPtr record = fontRecordAlloc();
+  FontRecordPtr record = fontRecordAlloc(run);
   if (!record) return false;
   bool read = false;
   if (kind == FontFileKind::pcf) {
-    read = pcfReadNameProperties(*source, record->info);
+    read = pcfReadNameProperties(run, *source, record->info);
   } else if (kind == FontFileKind::bdf) {
     BdfState state{};
-    read = bdfReadHeader(*source, state) && bdfReadProperties(*source, *record, state);
+    read = bdfReadHeader(run, *source, state) && bdfReadProperties(run, *source, *record, state);
   }
-  bool found = read && fontPropertyValue(record->info, name);
-  atomsFree();
+  bool found = read && fontPropertyValue(run, record->info, name);
+  record.reset();
+  atomsFree(run);
   return found;
 }
 
-int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
-                 DuplicateList& duplicates, FontsDirFailure* failure) {
+int fontsDirScan(RunContext& run, FontFileKind kind, const std::string& directory,
+                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure) {
   std::vector<std::string> names;
   int systemError = 0;
   if (!listFontFiles(directory, kind, names, systemError)) {
@@ -215,7 +213,8 @@ int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* ind
   for (const std::string& fileName : names) {
     char fontName[fontNameSize];
     std::string path = directory + "/" + fileName;
-    bool named = indexableFileName(fileName) && readFontName(path, kind, fontName, systemError);
+    bool named =
+        indexableFileName(fileName) && readFontName(run, path, kind, fontName, systemError);
     if (systemError != 0) {
       setFailure(failure, FontsDirFailure::Step::reading, path, systemError);
       return -1;
@@ -225,56 +224,50 @@ int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* ind
     std::string lowered = asciiLower(fileName);
     std::string baseName = lowered.substr(0, lowered.find('.'));
     if (!duplicates.add(baseName)) continue;
-    if (std::fprintf(index, "%s\t%s\r\n", fileName.c_str(), fontName) < 0) {
-      setFailure(failure, FontsDirFailure::Step::writing, directory + "/fonts.dir", errno);
-      return -1;
-    }
+    index += fileName;
+    index += '\t';
+    index += fontName;
+    index += "\r\n";
     ++written;
   }
   return written;
 }
 
-bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure* failure) {
+bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure* failure,
+                     FaultPlan* faults) {
   std::string finalPath = directory + "/fonts.dir";
   if (directory.empty()) {  // not the root
     setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
     return false;
   }
+  // The index is made whole in memory and written under a temporary name, which is renamed over
+  // the old index when complete.
+  RunContext run(faults);
   std::string tempPath;
-  int fd = tempFileCreate(directory, "fonts.dir", tempPath);
-  if (fd < 0) {
+  OutputFile file;
+  if (!outputCreateTemporary(run, directory, "fonts.dir", file, tempPath)) {
     setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
-    return false;
-  }
-  UniqueFile index(fdopen(fd, "wb"));
-  if (!index) {
-    setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
-    ::close(fd);
-    removeTemporary(tempPath);
     return false;
   }
   DuplicateList duplicates;
-  bool ok = std::fputs(countPlaceholder, index.get()) >= 0;
-  if (!ok) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
+  std::string index = countPlaceholder;
   int total = 0;
+  bool scanned = true;
   for (FontFileKind kind : {FontFileKind::fon, FontFileKind::pcf, FontFileKind::bdf}) {
-    int written = ok ? fontsDirScan(kind, directory, index.get(), duplicates, failure) : -1;
-    ok = written >= 0;
+    int written = scanned ? fontsDirScan(run, kind, directory, index, duplicates, failure) : -1;
+    scanned = written >= 0;
     total += written;
   }
-  bool scanned = ok;
   std::string count = std::to_string(total);
-  ok = ok && std::fseek(index.get(), 0, SEEK_SET) == 0 &&
-       std::fwrite(count.data(), 1, count.size(), index.get()) == count.size() &&
-       std::fflush(index.get()) == 0 && ::fsync(fileno(index.get())) == 0;
-  ok = (std::fclose(index.release()) == 0) && ok;
-  ok = ok && ::rename(tempPath.c_str(), finalPath.c_str()) == 0;
+  index.replace(0, count.size(), count);
+  bool ok = scanned && file.write(index.data(), index.size()) && file.sync();
+  ok = file.close() && ok;
+  ok = ok && outputRename(run, tempPath, finalPath);
   if (!ok) {
     if (scanned) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
-    removeTemporary(tempPath);
+    outputRemove(tempPath);
     return false;
   }
-  tempFileForget(tempPath);
   if (entries != nullptr) *entries = total;
   return true;
 }

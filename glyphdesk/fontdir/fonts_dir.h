@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/run_context.h"
 
 // The kinds of font file one pass of the rebuild indexes, in the order of the passes.
 enum class FontFileKind { fon, pcf, bdf };
@@ -26,7 +26,7 @@ void latin1ToLower(char* destination, const char* source, size_t length);
 bool fontFileKindOf(const std::string& fileName, FontFileKind& kind);
 // True when the BDF or PCF file has a non-empty string FONT property, copied to `name` (512 bytes).
 // `failure` (when given) says why the file could not be opened.
-bool sourceFontReadName(const char* path, FontFileKind kind, char* name,
+bool sourceFontReadName(RunContext& run, const char* path, FontFileKind kind, char* name,
                         FontSourceFailure* failure = nullptr);
 
 // Why a rebuild failed: the step, the path it concerns and the system's error number.
@@ -37,12 +37,13 @@ struct FontsDirFailure {
   std::string path;  // the directory listed, the font file read, or fonts.dir written
 };
 
-// One pass: writes an entry for every file of `kind` in `directory`; answers the count written,
-// or -1 when the directory cannot be listed, a file cannot be read for want of descriptors or
-// memory, or a write fails (with `failure` set, when given).
-int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
-                 DuplicateList& duplicates, FontsDirFailure* failure = nullptr);
+// One pass: appends an entry line to `index` for every file of `kind` in `directory`; answers
+// the count appended, or -1 when the directory cannot be listed or a file cannot be read for want
+// of descriptors or memory (with `failure` set, when given).
+int fontsDirScan(RunContext& run, FontFileKind kind, const std::string& directory,
+                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure = nullptr);
 // Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count. On
-// failure the old fonts.dir stays as it was. An empty directory names none (false).
+// failure the old fonts.dir stays as it was. An empty directory names none (false). `faults`
+// (tests) makes the rebuild's allocations and file operations fail.
 bool fontsDirRebuild(const std::string& directory, int* entries = nullptr,
-                     FontsDirFailure* failure = nullptr);
+                     FontsDirFailure* failure = nullptr, FaultPlan* faults = nullptr);

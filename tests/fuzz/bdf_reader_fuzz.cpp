@@ -6,12 +6,11 @@
 #include "glyphdesk/compiler/bdf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  readerDiagnostics() = {};
-  FontSourcePtr source = fontSourceOpenMemory(data, size, FontSourceCodec::plain);
-  FontRecordPtr record = fontRecordAlloc();
-  if (source && record) bdfReadFont(*record, *source, compilerGlyphFormat);
+  RunContext run;
+  FontSourcePtr source = fontSourceOpenMemory(run, data, size, FontSourceCodec::plain);
+  FontRecordPtr record = fontRecordAlloc(run);
+  if (source && record) bdfReadFont(run, *record, *source, compilerGlyphFormat);
   bdfFontRelease(std::move(record));
   fontSourceClose(std::move(source));
-  atomsFree();
   return 0;
 }

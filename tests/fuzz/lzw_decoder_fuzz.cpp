@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "glyphdesk/compiler/font_source.h"
+#include "glyphdesk/compiler/run_context.h"
 
 namespace {
 
 void drain(const uint8_t* data, size_t size, FontSourceCodec codec) {
-  auto source = fontSourceOpenMemory(data, size, codec);
+  RunContext run;
+  auto source = fontSourceOpenMemory(run, data, size, codec);
   if (!source) return;
   uint8_t chunk[1000];
   while (fontSourceRead(*source, chunk, sizeof chunk) == sizeof chunk) {

@@ -6,15 +6,15 @@
 #include "glyphdesk/compiler/pcf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FontSourcePtr source = fontSourceOpenMemory(data, size, FontSourceCodec::plain);
-  FontRecordPtr record = fontRecordAlloc();
+  RunContext run;
+  FontSourcePtr source = fontSourceOpenMemory(run, data, size, FontSourceCodec::plain);
+  FontRecordPtr record = fontRecordAlloc(run);
   if (source && record) {
     GlyphFormat format = compilerGlyphFormat;
     if (size > 0 && data[size - 1] == 0xA5) format = GlyphFormat{0, 1, 4, 2};  // the other path
-    if (pcfReadFont(*record, *source, format) == resultSuccess) {
+    if (pcfReadFont(run, *record, *source, format) == resultSuccess) {
       pcfFontRelease(std::move(record));
     }
   }
-  atomsFree();
   return 0;
 }

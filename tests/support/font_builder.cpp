@@ -99,29 +99,29 @@ void fillFlags(FontInfo& info, const std::vector<GlyphMetrics>& all) {
                          -mn.descent <= info.fontAscent && mx.descent <= info.fontDescent;
 }
 
-void fillProperties(FontInfo& info, const std::vector<TestProperty>& props) {
+void fillProperties(RunContext& run, FontInfo& info, const std::vector<TestProperty>& props) {
   info.nProps = static_cast<int32_t>(props.size());
-  info.props = memAllocArray<FontProp>(props.size());
-  info.isStringProp = memAllocArray<uint8_t>(props.size());
+  info.props = memAllocArray<FontProp>(run, props.size());
+  info.isStringProp = memAllocArray<uint8_t>(run, props.size());
   for (size_t i = 0; i < props.size(); ++i) {
     const TestProperty& p = props[i];
-    info.props[i].name = atomMake(p.name.c_str(), static_cast<int>(p.name.size()), 1);
+    info.props[i].name = atomMake(run, p.name.c_str(), static_cast<int>(p.name.size()), 1);
     info.isStringProp[i] = p.isString ? 1 : 0;
     if (!p.isString) {
       info.props[i].value = p.value;
     } else if (!p.noText) {
       info.props[i].value =
-          static_cast<int32_t>(atomMake(p.text.c_str(), static_cast<int>(p.text.size()), 1));
+          static_cast<int32_t>(atomMake(run, p.text.c_str(), static_cast<int>(p.text.size()), 1));
     }
   }
 }
 
-void fillBitmaps(BitmapFont& bf, const std::vector<TestGlyph>& glyphs) {
+void fillBitmaps(RunContext& run, BitmapFont& bf, const std::vector<TestGlyph>& glyphs) {
   size_t total = 0;
   for (const TestGlyph& g : glyphs) {
     total += static_cast<size_t>(bytesPerRow(g.rsb - g.lsb, 1)) * (g.ascent + g.descent);
   }
-  bf.bitmaps = memAllocArray<uint8_t>(total);
+  bf.bitmaps = memAllocArray<uint8_t>(run, total);
   bf.bitmapsSize = total;
   size_t at = 0;
   for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -158,8 +158,8 @@ TestProperty stringProperty(const std::string& name, const std::string& text) {
   return TestProperty{name, true, 0, text, false};
 }
 
-FontRecordPtr buildFontRecord(const TestFont& font) {
-  FontRecordPtr record = fontRecordAlloc();
+FontRecordPtr buildFontRecord(RunContext& run, const TestFont& font) {
+  FontRecordPtr record = fontRecordAlloc(run);
   record->origin = font.origin;
   record->format = compilerGlyphFormat;
   FontInfo& info = record->info;
@@ -177,15 +177,15 @@ FontRecordPtr buildFontRecord(const TestFont& font) {
   info.defaultCh = static_cast<uint16_t>(font.defaultChar);
   bounds(all, info.minbounds, info.maxbounds);
   fillFlags(info, all);
-  fillProperties(info, font.properties);
-  record->font = memNew<BitmapFont>();
+  fillProperties(run, info, font.properties);
+  record->font = memNew<BitmapFont>(run);
   BitmapFont& bf = *record->font;
   bf.numChars = static_cast<int32_t>(font.glyphs.size());
-  bf.metrics = memAllocArray<CharInfo>(font.glyphs.size());
+  bf.metrics = memAllocArray<CharInfo>(run, font.glyphs.size());
   for (size_t i = 0; i < font.glyphs.size(); ++i) bf.metrics[i].metrics = all[i];
-  fillBitmaps(bf, font.glyphs);
+  fillBitmaps(run, bf, font.glyphs);
   size_t columns = encodingColumns(info);
-  bf.encoding = memAllocArray<CharInfo*>(columns * encodingRows(info));
+  bf.encoding = memAllocArray<CharInfo*>(run, columns * encodingRows(info));
   for (size_t i = 0; i < font.glyphs.size(); ++i) {
     int code = font.glyphs[i].code;
     bf.encoding[((code >> 8) - info.firstRow) * columns + ((code & 255) - info.firstCol)] =
@@ -196,7 +196,7 @@ FontRecordPtr buildFontRecord(const TestFont& font) {
   info.inkMaxbounds = info.maxbounds;
   if (font.pcfInkMetrics) {
     std::vector<GlyphMetrics> inks;
-    bf.inkMetrics = memAllocArray<GlyphMetrics>(font.glyphs.size());
+    bf.inkMetrics = memAllocArray<GlyphMetrics>(run, font.glyphs.size());
     for (size_t i = 0; i < font.glyphs.size(); ++i)
       inks.push_back(bf.inkMetrics[i] = tightInk(font.glyphs[i]));
     bounds(inks, info.inkMinbounds, info.inkMaxbounds);

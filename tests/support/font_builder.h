@@ -8,6 +8,7 @@
 
 #include "glyphdesk/compiler/font_model.h"
 #include "glyphdesk/compiler/reporter.h"
+#include "glyphdesk/compiler/run_context.h"
 
 struct TestGlyph {
   int code = 0;
@@ -43,7 +44,7 @@ TestProperty stringProperty(const std::string& name, const std::string& text);
 
 // The record a reader would leave: glyphs in the order given, encoding over the codes' range,
 // bounds and flags over the non-blank glyphs, properties as atoms. Origin as `font.origin`.
-FontRecordPtr buildFontRecord(const TestFont& font);
+FontRecordPtr buildFontRecord(RunContext& run, const TestFont& font);
 
 // Little-endian expected bytes, written field by field.
 class ExpectedBytes {

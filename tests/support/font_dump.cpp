@@ -26,13 +26,13 @@ std::string flagsText(const FontFlags& f) {
   return out.str();
 }
 
-void dumpProperties(std::ostream& out, const FontInfo& info) {
+void dumpProperties(std::ostream& out, const RunContext& run, const FontInfo& info) {
   for (int32_t i = 0; i < info.nProps; ++i) {
     const FontProp& prop = info.props[static_cast<size_t>(i)];
-    const char* name = atomName(prop.name);
+    const char* name = atomName(run, prop.name);
     out << "prop " << (name ? name : "?") << " = ";
     if (info.isStringProp[static_cast<size_t>(i)] != 0) {
-      const char* value = atomName(static_cast<Atom>(prop.value));
+      const char* value = atomName(run, static_cast<Atom>(prop.value));
       out << '"' << (value ? value : "(none)") << "\"\n";
     } else {
       out << prop.value << "\n";
@@ -76,7 +76,7 @@ std::string glyphRowsText(const CharInfo& glyph, const GlyphFormat& format) {
   return rows;
 }
 
-std::string fontDump(const FontRecord& record) {
+std::string fontDump(const RunContext& run, const FontRecord& record) {
   const FontInfo& info = record.info;
   std::ostringstream out;
   out << "range cols " << info.firstCol << ".." << info.lastCol << " rows " << info.firstRow << ".."
@@ -87,7 +87,7 @@ std::string fontDump(const FontRecord& record) {
   out << "min " << metricsText(info.minbounds) << "\nmax " << metricsText(info.maxbounds)
       << "\ninkMin " << metricsText(info.inkMinbounds) << "\ninkMax "
       << metricsText(info.inkMaxbounds) << "\n";
-  dumpProperties(out, info);
+  dumpProperties(out, run, info);
   if (!record.font) return out.str();
   const BitmapFont& font = *record.font;
   auto codes = glyphCodes(info, font);

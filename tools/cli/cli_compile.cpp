@@ -46,8 +46,8 @@ class ProgressLine {
 };
 
 // Why a file was not compiled, from the diagnostics its compile left.
-std::string failureReason(int result, const std::string& output) {
-  const ReaderDiagnostics& diagnostics = readerDiagnostics();
+std::string failureReason(const ReaderDiagnostics& diagnostics, int result,
+                          const std::string& output) {
   std::string why = cliReason(diagnostics.reason, diagnostics.systemError);
   switch (result) {
     case resultCannotOpen:
@@ -85,6 +85,7 @@ int cliCompile(const CompileOptions& options) {
   bool progress = options.progress || (options.files.size() > 1 && isatty(STDERR_FILENO));
   ProgressLine line(progress);
   CompileCounts counts;
+  RunContext run;
   std::map<std::string, std::string> written;  // base name → the source that made it
   size_t handled = 0;
   for (; handled < options.files.size(); ++handled) {
@@ -98,13 +99,13 @@ int cliCompile(const CompileOptions& options) {
       line.clear();
       cliReporter().warningText(
           cliMessage(messageSameOutputName, earlier->second.c_str(), file.c_str(), output.c_str()));
-      readerDiagnostics() = ReaderDiagnostics{};
-      readerDiagnostics().reason = reasonSameOutput;
+      run.diagnostics = ReaderDiagnostics{};
+      run.diagnostics.reason = reasonSameOutput;
       result = resultCannotCreate;
     } else {
       const char* names[] = {"", file.c_str()};
-      result = fontCompile(2, names, options.outputDirectory.c_str(), cliReporter());
-      atomsFree();
+      result = fontCompile(run, 2, names, options.outputDirectory.c_str(), cliReporter());
+      atomsFree(run);
     }
     line.clear();
     if (result == resultSuccess) {
@@ -117,7 +118,7 @@ int cliCompile(const CompileOptions& options) {
     } else {
       ++(result == resultTooLarge ? counts.tooLarge : counts.failed);
       std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
-                  terminalText(failureReason(result, output)).c_str());
+                  terminalText(failureReason(run.diagnostics, result, output)).c_str());
     }
     std::fflush(stdout);
     if (result == resultWriteError) {

@@ -100,29 +100,29 @@ std::string font(const std::string& glyphs, int chars, const std::string& proper
 
 TEST(BdfGetLine, DropsCarriageReturnsSkipsCommentsAndCountsEveryLineEnd) {
   std::string text = "\r\nCOMMENT x\nfirst\r\n\n  second\nCOMMENTARY\nlast";
-  auto source = fontSourceOpenMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                     FontSourceCodec::plain);
-  readerDiagnostics() = {};
+  RunContext run;
+  auto source = fontSourceOpenMemory(run, reinterpret_cast<const uint8_t*>(text.data()),
+                                     text.size(), FontSourceCodec::plain);
   char buffer[bdfLineSize];
-  ASSERT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "first");
-  EXPECT_EQ(readerDiagnostics().line, 3);
-  ASSERT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "  second");
-  EXPECT_EQ(readerDiagnostics().line, 5);
-  EXPECT_EQ(bdfGetLine(*source, buffer, bdfLineSize), nullptr);  // "last" has no line feed
-  EXPECT_EQ(readerDiagnostics().line, 6);
+  ASSERT_STREQ(bdfGetLine(run, *source, buffer, bdfLineSize), "first");
+  EXPECT_EQ(run.diagnostics.line, 3);
+  ASSERT_STREQ(bdfGetLine(run, *source, buffer, bdfLineSize), "  second");
+  EXPECT_EQ(run.diagnostics.line, 5);
+  EXPECT_EQ(bdfGetLine(run, *source, buffer, bdfLineSize), nullptr);  // "last" has no line feed
+  EXPECT_EQ(run.diagnostics.line, 6);
 }
 
 TEST(BdfGetLine, SplitsALineLongerThanTheBuffer) {
   std::string text = std::string(1023, 'a') + "bc\n" + std::string(1023, 'd') + "\n";
-  auto source = fontSourceOpenMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                     FontSourceCodec::plain);
-  readerDiagnostics() = {};
+  RunContext run;
+  auto source = fontSourceOpenMemory(run, reinterpret_cast<const uint8_t*>(text.data()),
+                                     text.size(), FontSourceCodec::plain);
   char buffer[bdfLineSize];
-  EXPECT_EQ(std::string(bdfGetLine(*source, buffer, bdfLineSize)), std::string(1023, 'a'));
-  EXPECT_STREQ(bdfGetLine(*source, buffer, bdfLineSize), "c");  // "b" was dropped
-  EXPECT_EQ(std::string(bdfGetLine(*source, buffer, bdfLineSize)), std::string(1023, 'd'));
-  EXPECT_EQ(readerDiagnostics().line, 2);
-  EXPECT_EQ(bdfGetLine(*source, buffer, bdfLineSize), nullptr);
+  EXPECT_EQ(std::string(bdfGetLine(run, *source, buffer, bdfLineSize)), std::string(1023, 'a'));
+  EXPECT_STREQ(bdfGetLine(run, *source, buffer, bdfLineSize), "c");  // "b" was dropped
+  EXPECT_EQ(std::string(bdfGetLine(run, *source, buffer, bdfLineSize)), std::string(1023, 'd'));
+  EXPECT_EQ(run.diagnostics.line, 2);
+  EXPECT_EQ(bdfGetLine(run, *source, buffer, bdfLineSize), nullptr);
 }
 
 TEST(BdfReader, CellFontIsPaddedWithInkMetricsAndGeneratedProperties) {
@@ -130,7 +130,7 @@ TEST(BdfReader, CellFontIsPaddedWithInkMetricsAndGeneratedProperties) {
   ASSERT_EQ(read.result, resultSuccess);
   EXPECT_EQ(read.detail, 0);
   EXPECT_EQ(read.line, 36);
-  EXPECT_EQ(fontDump(*read.record), cellFontDump);
+  EXPECT_EQ(fontDump(read.run, *read.record), cellFontDump);
   EXPECT_EQ(read.record->origin, FontOrigin::bdf);
   EXPECT_EQ(read.font().defaultGlyph, read.glyph(66));
   EXPECT_EQ(read.font().bitmapsSize, 2u * 8u);  // the cell block
@@ -635,7 +635,7 @@ TEST(BdfReader, EveryGlyphFormatHoldsTheSamePixels) {
   for (const GlyphFormat& format : formats) {
     BdfRead read(cellFont, format);
     ASSERT_EQ(read.result, resultSuccess);
-    EXPECT_EQ(fontDump(*read.record), cellFontDump)
+    EXPECT_EQ(fontDump(read.run, *read.record), cellFontDump)
         << format.bitOrder << format.byteOrder << format.glyphPad << format.scanUnit;
   }
   BdfRead reversed(cellFont, GlyphFormat{0, 0, 1, 1});
@@ -675,7 +675,7 @@ TEST(BdfReader, EveryAllocationFailureIsHandled) {
   {
     BdfRead read(text);
     ASSERT_EQ(read.result, resultSuccess);
-    full = fontDump(*read.record);
+    full = fontDump(read.run, *read.record);
   }
   for (long long nth = 1;; ++nth) {
     ASSERT_LT(nth, 500) << "the read never completed";
@@ -689,7 +689,7 @@ TEST(BdfReader, EveryAllocationFailureIsHandled) {
       continue;
     }
     ASSERT_EQ(read.result, resultSuccess) << nth;
-    std::string dump = fontDump(*read.record);
+    std::string dump = fontDump(read.run, *read.record);
     if (dump == full) break;
     ++degraded;  // the cell block or the ink metrics could not be allocated
   }

@@ -7,27 +7,25 @@
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/bdf_reader.h"
+#include "support/fault_plan.h"
 
+// `failAt` makes the nth allocation of the read fail.
 class BdfRead {
  public:
   explicit BdfRead(std::string text, GlyphFormat format = compilerGlyphFormat, long long failAt = 0)
       : text_(std::move(text)) {
-    readerDiagnostics() = {};
-    atomsFree();
-    auto source = fontSourceOpenMemory(reinterpret_cast<const uint8_t*>(text_.data()), text_.size(),
-                                       FontSourceCodec::plain);
-    record = fontRecordAlloc();
-    memFailAt(failAt);
-    result = bdfReadFont(*record, *source, format);
-    memFailAt(0);
-    detail = readerDiagnostics().detail;
-    line = readerDiagnostics().line;
-    reason = readerDiagnostics().reason;
+    auto source = fontSourceOpenMemory(run, reinterpret_cast<const uint8_t*>(text_.data()),
+                                       text_.size(), FontSourceCodec::plain);
+    record = fontRecordAlloc(run);
+    run.faults = &faults;
+    faults.failAt(FaultPoint::allocate, failAt);
+    result = bdfReadFont(run, *record, *source, format);
+    run.faults = nullptr;
+    detail = run.diagnostics.detail;
+    line = run.diagnostics.line;
+    reason = run.diagnostics.reason;
   }
-  ~BdfRead() {
-    bdfFontRelease(std::move(record));
-    atomsFree();
-  }
+  ~BdfRead() { bdfFontRelease(std::move(record)); }
   BdfRead(const BdfRead&) = delete;
   BdfRead& operator=(const BdfRead&) = delete;
 
@@ -51,7 +49,7 @@ class BdfRead {
   std::optional<int32_t> property(const char* name, bool* isString = nullptr) const {
     const FontInfo& i = info();
     for (int32_t k = 0; k < i.nProps; ++k) {
-      const char* text = atomName(i.props[static_cast<size_t>(k)].name);
+      const char* text = atomName(run, i.props[static_cast<size_t>(k)].name);
       if (text == nullptr || std::strcmp(text, name) != 0) continue;
       if (isString) *isString = i.isStringProp[static_cast<size_t>(k)] != 0;
       return i.props[static_cast<size_t>(k)].value;
@@ -63,10 +61,12 @@ class BdfRead {
     bool isString = false;
     auto value = property(name, &isString);
     if (!value || !isString) return "<no string property>";
-    const char* text = atomName(static_cast<Atom>(*value));
+    const char* text = atomName(run, static_cast<Atom>(*value));
     return text ? text : "<atom 0>";
   }
 
+  RunContext run;
+  FailNth faults;
   int result = 0;
   int detail = 0;
   int line = 0;

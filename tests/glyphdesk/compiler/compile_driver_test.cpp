@@ -12,6 +12,7 @@
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/memory.h"
+#include "support/fault_plan.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"
@@ -24,16 +25,16 @@ const std::string fixtures = std::string(GD_TEST_DATA) + "/fon/";
 
 class CompileTest : public ::testing::Test {
  protected:
-  void TearDown() override { atomsFree(); }
-  int compile(std::vector<std::string> paths, OutputFileSystem* files = nullptr) {
+  // Compiles in the fixture's run, whose diagnostics then tell why the last file failed.
+  int compile(std::vector<std::string> paths, FaultPlan* faults = nullptr) {
     std::vector<const char*> names{"ignored"};
     for (const std::string& p : paths) names.push_back(p.c_str());
     std::string target = out.path().string();
+    run.faults = faults;
     int result =
-        files ? fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter,
-                            *files)
-              : fontCompile(static_cast<int>(names.size()), names.data(), target.c_str(), reporter);
-    atomsFree();
+        fontCompile(run, static_cast<int>(names.size()), names.data(), target.c_str(), reporter);
+    run.faults = nullptr;
+    atomsFree(run);
     return result;
   }
   std::vector<std::string> entries() const {
@@ -43,6 +44,7 @@ class CompileTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  RunContext run;
   TempDir out;
   TempDir in;
   RecordingReporter reporter;
@@ -59,8 +61,8 @@ void gzipFile(const std::string& from, const std::string& to) {
 
 TEST_F(CompileTest, CountOfOneAnswersZeroAndTouchesNothing) {
   const char* names[] = {"only"};
-  EXPECT_EQ(fontCompile(1, names, out.path().c_str(), reporter), 0);
-  EXPECT_EQ(fontCompile(0, names, out.path().c_str(), reporter), 0);
+  EXPECT_EQ(fontCompile(run, 1, names, out.path().c_str(), reporter), 0);
+  EXPECT_EQ(fontCompile(run, 0, names, out.path().c_str(), reporter), 0);
   EXPECT_TRUE(entries().empty());
 }
 
@@ -156,7 +158,7 @@ TEST_F(CompileTest, OutputThatIsTheInputItselfIsRefused) {
   for (const std::string& source : {own, linked, pointed}) {
     reporter.shown.clear();
     EXPECT_EQ(compile({source}), resultCannotCreate) << source;
-    EXPECT_EQ(readerDiagnostics().reason, reasonSameFile) << source;
+    EXPECT_EQ(run.diagnostics.reason, reasonSameFile) << source;
     std::string output = out.path().string() + "/" + fs::path(source).stem().string() + ".fon";
     EXPECT_EQ(reporter.shown,
               std::vector<std::string>{"[1353] " + source + " is its own output " + output});
@@ -206,9 +208,9 @@ TEST_F(CompileTest, MemoryThatRunsOutIsTheReasonShown) {
   for (long long nth = 1;; ++nth) {
     ASSERT_LT(nth, 500) << "the compile never completed";
     reporter.shown.clear();
-    memFailAt(nth);
-    int result = compile({pcf});
-    memFailAt(0);
+    FailNth faults;
+    faults.failAt(FaultPoint::allocate, nth);
+    int result = compile({pcf}, &faults);
     if (result == resultSuccess) break;
     ++failures;
     EXPECT_EQ(result, resultFailed) << nth;
@@ -230,11 +232,12 @@ TEST_F(CompileTest, TargetThatCannotBeWrittenAnswers88) {
   const char* names[] = {"", (fixtures + "fixed.bdf").c_str()};
   std::string source = fixtures + "fixed.bdf";
   names[1] = source.c_str();
-  EXPECT_EQ(fontCompile(2, names, target.c_str(), reporter), resultCannotCreate);
-  EXPECT_EQ(fontCompile(2, names, out.file("missing/dir").c_str(), reporter), resultCannotCreate);
+  EXPECT_EQ(fontCompile(run, 2, names, target.c_str(), reporter), resultCannotCreate);
+  EXPECT_EQ(fontCompile(run, 2, names, out.file("missing/dir").c_str(), reporter),
+            resultCannotCreate);
   fs::path previous = fs::current_path();
   fs::current_path(out.path());
-  EXPECT_EQ(fontCompile(2, names, "", reporter), resultCannotCreate);  // not the current directory
+  EXPECT_EQ(fontCompile(run, 2, names, "", reporter), resultCannotCreate);  // not the current dir
   fs::current_path(previous);
   EXPECT_EQ(entries(), std::vector<std::string>{"not-a-directory"});
 }
@@ -257,26 +260,23 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
   const std::vector<unsigned char> old{'o', 'l', 'd'};
   std::string fon = out.file("twobyte.fon");
   struct Case {
-    FailingOutputFileSystem::Operation operation;
+    FaultPoint operation;
     int expected;
-  } cases[] = {{FailingOutputFileSystem::Operation::open, resultCannotCreate},
-               {FailingOutputFileSystem::Operation::write, resultWriteError},
-               {FailingOutputFileSystem::Operation::seek, resultWriteError},
-               {FailingOutputFileSystem::Operation::flush, resultWriteError},
-               {FailingOutputFileSystem::Operation::close, resultWriteError},
-               {FailingOutputFileSystem::Operation::rename, resultCannotCreate}};
+  } cases[] = {{FaultPoint::open, resultCannotCreate}, {FaultPoint::write, resultWriteError},
+               {FaultPoint::seek, resultWriteError},   {FaultPoint::flush, resultWriteError},
+               {FaultPoint::close, resultWriteError},  {FaultPoint::rename, resultCannotCreate}};
   for (const Case& c : cases) {
     int result = 0;
     for (long long nth = 1; nth < 20; ++nth) {
       writeFileBytes(fon, old);
       reporter.shown.clear();
-      FailingOutputFileSystem files;
-      files.failAt(c.operation, nth);
-      result = compile({fixtures + "twobyte.bdf"}, &files);
-      if (files.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
+      FailNth faults;
+      faults.failAt(c.operation, nth);
+      result = compile({fixtures + "twobyte.bdf"}, &faults);
+      if (faults.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
       EXPECT_EQ(result, c.expected) << "operation " << static_cast<int>(c.operation) << " #" << nth;
-      int error = c.operation == FailingOutputFileSystem::Operation::write ? ENOSPC : EIO;
-      EXPECT_EQ(readerDiagnostics().systemError, error) << "the reason the tool gives";
+      int error = c.operation == FaultPoint::write ? ENOSPC : EIO;
+      EXPECT_EQ(run.diagnostics.systemError, error) << "the reason the tool gives";
       EXPECT_EQ(readFileBytes(fon), old);
       EXPECT_EQ(entries(), std::vector<std::string>{"twobyte.fon"});
       std::vector<std::string> message;

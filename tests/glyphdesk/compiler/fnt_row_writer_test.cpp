@@ -24,17 +24,14 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
 
 class FntRowTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    snfFontRelease(font);
-    atomsFree();
-  }
+  void TearDown() override { snfFontRelease(font); }
   // Converts `test` and writes row `row`; the row's bytes, empty on failure (result in `result`).
   std::vector<uint8_t> write(const TestFont& test, int row = 0, bool wide = false) {
     snfFontRelease(font);
-    record = buildFontRecord(test);
-    EXPECT_EQ(snfFontBuild(*record, font), resultSuccess);
-    ByteWriter out;
-    result = fntRowWrite(row, "base", font, wide, out);
+    record = buildFontRecord(run, test);
+    EXPECT_EQ(snfFontBuild(run, *record, font), resultSuccess);
+    ByteWriter out(run);
+    result = fntRowWrite(run, row, "base", font, wide, out);
     if (result != resultSuccess) return {};
     return std::vector<uint8_t>(out.data(), out.data() + out.position());
   }
@@ -46,6 +43,7 @@ class FntRowTest : public ::testing::Test {
     size_t at = (wide ? 148 : 118) + i * (wide ? 6 : 4) + 2;
     return wide ? u32(b, at) : u16(b, at);
   }
+  RunContext run;
   FontRecordPtr record;
   SnfFont font;
   ResultCode result = resultFailed;
@@ -126,7 +124,7 @@ TEST_F(FntRowTest, HeaderPropertiesTable) {
     std::vector<uint8_t> b = write(t);
     ASSERT_EQ(result, resultSuccess);
     EXPECT_EQ(u16(b, c.at), c.expected) << "offset " << c.at;
-    atomsFree();
+    atomsFree(run);
   }
 }
 

@@ -276,20 +276,18 @@ struct Model {
 
 class FonBuilderTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    snfFontRelease(snf);
-    atomsFree();
-  }
+  void TearDown() override { snfFontRelease(snf); }
   // Converts and builds; the image, empty on failure (the code in `result`).
   std::vector<uint8_t> build(const TestFont& test, const char* path = "dir/Golden1.bdf") {
     snfFontRelease(snf);
-    record = buildFontRecord(test);
-    EXPECT_EQ(snfFontBuild(*record, snf), resultSuccess);
-    ByteWriter image;
-    result = fonBuildImage(path, snf, image, &info);
+    record = buildFontRecord(run, test);
+    EXPECT_EQ(snfFontBuild(run, *record, snf), resultSuccess);
+    ByteWriter image(run);
+    result = fonBuildImage(run, path, snf, image, &info);
     if (result != resultSuccess) return {};
     return std::vector<uint8_t>(image.data(), image.data() + image.position());
   }
+  RunContext run;
   FontRecordPtr record;
   SnfFont snf;
   FonWriteInfo info;
@@ -500,7 +498,7 @@ TEST_F(FonBuilderTest, FieldsBeyondSixteenBitsAnswer90) {
     EXPECT_EQ(result, resultTooLarge) << c.field;
     ASSERT_NE(info.failedField, nullptr) << c.field;
     EXPECT_STREQ(info.failedField, c.field);
-    atomsFree();
+    atomsFree(run);
   }
 }
 

@@ -68,9 +68,9 @@ TEST_P(XFontCorpus, EveryFontCompilesAndReadsBackThroughFreeType) {
   int compiled = 0, tooLarge = 0;
   for (const std::string& font : fonts) {
     RecordingReporter reporter;
+    RunContext run;
     const char* names[] = {"", font.c_str()};
-    int result = fontCompile(2, names, out.path().c_str(), reporter);
-    atomsFree();
+    int result = fontCompile(run, 2, names, out.path().c_str(), reporter);
     std::string fon = out.file(fontBaseName(font) + ".fon");
     if (result == resultTooLarge) {
       ++tooLarge;

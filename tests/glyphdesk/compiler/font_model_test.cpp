@@ -10,15 +10,17 @@
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/bitmap_ops.h"
 #include "glyphdesk/compiler/memory.h"
+#include "support/fault_plan.h"
 
 TEST(Memory, ZeroAndReallocEdges) {
-  void* block = memAlloc(0);
+  RunContext run;
+  void* block = memAlloc(run, 0);
   ASSERT_NE(block, nullptr);
   std::memset(block, 0xAB, 4);  // a usable 4-byte block (ASan checks the size)
-  EXPECT_EQ(memRealloc(block, 0), nullptr);
-  EXPECT_EQ(memRealloc(nullptr, 0), nullptr);
-  EXPECT_EQ(memRealloc(nullptr, -5), nullptr);
-  void* five = memRealloc(nullptr, 5);
+  EXPECT_EQ(memRealloc(run, block, 0), nullptr);
+  EXPECT_EQ(memRealloc(run, nullptr, 0), nullptr);
+  EXPECT_EQ(memRealloc(run, nullptr, -5), nullptr);
+  void* five = memRealloc(run, nullptr, 5);
   ASSERT_NE(five, nullptr);
   std::memset(five, 0, 8);  // rounded up to 8 bytes
   memFree(five);
@@ -26,11 +28,14 @@ TEST(Memory, ZeroAndReallocEdges) {
 }
 
 TEST(Memory, InjectedFailure) {
-  memFailAt(2);
-  void* first = memAlloc(16);
+  FailNth faults;
+  RunContext run(&faults);
+  faults.failAt(FaultPoint::allocate, 2);
+  void* first = memAlloc(run, 16);
   EXPECT_NE(first, nullptr);
-  EXPECT_EQ(memAlloc(16), nullptr);
-  void* third = memAlloc(16);
+  EXPECT_EQ(memAlloc(run, 16), nullptr);
+  EXPECT_EQ(run.memoryFailures, 1u);
+  void* third = memAlloc(run, 16);
   EXPECT_NE(third, nullptr);
   memFree(first);
   memFree(third);
@@ -47,47 +52,50 @@ TEST(BytesPerRow, Table) {
 }
 
 TEST(Atoms, InterningAndReset) {
-  atomsFree();
-  Atom font = atomMake("FONT", 4, 1);
+  RunContext run;
+  atomsFree(run);
+  Atom font = atomMake(run, "FONT", 4, 1);
   EXPECT_EQ(font, 1u);
-  EXPECT_EQ(atomMake("FONT", 4, 1), font);
-  EXPECT_EQ(atomMake("FONTX", 4, 0), font);  // only `length` bytes count
-  EXPECT_EQ(atomMake("WEIGHT", 6, 0), 0u);
-  EXPECT_STREQ(atomName(font), "FONT");
-  EXPECT_EQ(atomName(0), nullptr);
-  EXPECT_EQ(atomName(2), nullptr);
-  atomsFree();
-  EXPECT_EQ(atomMake("WEIGHT", 6, 1), 1u);
-  atomsFree();
+  EXPECT_EQ(atomMake(run, "FONT", 4, 1), font);
+  EXPECT_EQ(atomMake(run, "FONTX", 4, 0), font);  // only `length` bytes count
+  EXPECT_EQ(atomMake(run, "WEIGHT", 6, 0), 0u);
+  EXPECT_STREQ(atomName(run, font), "FONT");
+  EXPECT_EQ(atomName(run, 0), nullptr);
+  EXPECT_EQ(atomName(run, 2), nullptr);
+  atomsFree(run);
+  EXPECT_EQ(atomMake(run, "WEIGHT", 6, 1), 1u);
+  atomsFree(run);
 }
 
 TEST(Atoms, GrowthKeepsEveryAtom) {
-  atomsFree();
+  RunContext run;
+  atomsFree(run);
   std::vector<Atom> atoms;
   for (int i = 0; i < 5000; ++i) {
     std::string text = "name" + std::to_string(i);
-    atoms.push_back(atomMake(text.c_str(), static_cast<int>(text.size()), 1));
+    atoms.push_back(atomMake(run, text.c_str(), static_cast<int>(text.size()), 1));
     ASSERT_EQ(atoms.back(), static_cast<Atom>(i + 1));
   }
   for (int i = 0; i < 5000; ++i) {
     std::string text = "name" + std::to_string(i);
-    EXPECT_EQ(atomMake(text.c_str(), static_cast<int>(text.size()), 0), atoms[i]);
-    EXPECT_EQ(atomName(atoms[i]), text);
+    EXPECT_EQ(atomMake(run, text.c_str(), static_cast<int>(text.size()), 0), atoms[i]);
+    EXPECT_EQ(atomName(run, atoms[i]), text);
   }
-  atomsFree();
+  atomsFree(run);
 }
 
 TEST(Atoms, HashOfMostNegativeValueStaysInRange) {
+  RunContext run;
   // 0x80 taken as signed is 0xFFFFFF80; eight shifts by 3 leave 0x80000000 (INT32_MIN).
   std::string withMin(1, '\x80');
   withMin.append(8, '\0');
   uint32_t hash = atomHash(withMin.data(), static_cast<int>(withMin.size()));
   EXPECT_EQ(hash, 0x80000000u);
-  atomsFree();
-  Atom atom = atomMake(withMin.data(), static_cast<int>(withMin.size()), 1);
+  atomsFree(run);
+  Atom atom = atomMake(run, withMin.data(), static_cast<int>(withMin.size()), 1);
   EXPECT_NE(atom, 0u);
-  EXPECT_EQ(atomMake(withMin.data(), static_cast<int>(withMin.size()), 0), atom);
-  atomsFree();
+  EXPECT_EQ(atomMake(run, withMin.data(), static_cast<int>(withMin.size()), 0), atom);
+  atomsFree(run);
 }
 
 TEST(BitmapOps, ReorderAndRepad) {

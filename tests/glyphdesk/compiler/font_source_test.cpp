@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphdesk/compiler/run_context.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -49,7 +50,8 @@ Bytes lzwStream(const std::vector<int>& codes, int maxbits = 16) {
 }
 
 Bytes decodeLzw(const Bytes& stream) {
-  auto source = fontSourceOpenMemory(stream.data(), stream.size(), FontSourceCodec::compress);
+  RunContext run;
+  auto source = fontSourceOpenMemory(run, stream.data(), stream.size(), FontSourceCodec::compress);
   if (!source) return {0xEE};
   return readAll(*source);
 }
@@ -57,30 +59,32 @@ Bytes decodeLzw(const Bytes& stream) {
 }  // namespace
 
 TEST(FontSource, PlainFileReadSkipAndEnd) {
+  RunContext run;
   TempDir dir;
   writeFileBytes(dir.file("four"), {1, 2, 3, 4});
   writeFileBytes(dir.file("empty"), {});
-  auto source = fontSourceOpen(dir.file("four").c_str());
+  auto source = fontSourceOpen(run, dir.file("four").c_str());
   ASSERT_TRUE(source);
   uint8_t buffer[10];
   EXPECT_EQ(fontSourceRead(*source, buffer, 10), 4u);
   EXPECT_EQ(fontSourceGet(*source), -1);
 
-  auto empty = fontSourceOpen(dir.file("empty").c_str());
+  auto empty = fontSourceOpen(run, dir.file("empty").c_str());
   ASSERT_TRUE(empty);
   EXPECT_EQ(fontSourceGet(*empty), -1);
-  EXPECT_FALSE(fontSourceOpen(dir.file("missing").c_str()));
-  EXPECT_FALSE(fontSourceOpen(dir.path().c_str()));  // a directory is not a font file
+  EXPECT_FALSE(fontSourceOpen(run, dir.file("missing").c_str()));
+  EXPECT_FALSE(fontSourceOpen(run, dir.path().c_str()));  // a directory is not a font file
 }
 
 // Reads of every size, within the buffer, past it and beyond the end, give the bytes in order.
 TEST(FontSource, ReadsOfAnySizeGiveTheBytesInOrder) {
+  RunContext run;
   TempDir dir;
   Bytes bytes = sampleBytes(50000);
   writeFileBytes(dir.file("data"), bytes);
   FontSourcePtr sources[] = {
-      fontSourceOpen(dir.file("data").c_str()),
-      fontSourceOpenMemory(bytes.data(), bytes.size(), FontSourceCodec::plain)};
+      fontSourceOpen(run, dir.file("data").c_str()),
+      fontSourceOpenMemory(run, bytes.data(), bytes.size(), FontSourceCodec::plain)};
   for (FontSourcePtr& source : sources) {
     ASSERT_TRUE(source);
     Bytes read(bytes.size() + 100);
@@ -98,10 +102,11 @@ TEST(FontSource, ReadsOfAnySizeGiveTheBytesInOrder) {
 }
 
 TEST(FontSource, SkipsAreForwardAndBounded) {
+  RunContext run;
   TempDir dir;
   Bytes bytes = sampleBytes(20000);
   writeFileBytes(dir.file("data"), bytes);
-  auto source = fontSourceOpen(dir.file("data").c_str());
+  auto source = fontSourceOpen(run, dir.file("data").c_str());
   ASSERT_TRUE(source);
   EXPECT_EQ(fontSourceGet(*source), bytes[0]);
   // Within the buffer: the file is not touched (it is emptied behind the source's back).
@@ -110,14 +115,14 @@ TEST(FontSource, SkipsAreForwardAndBounded) {
   EXPECT_EQ(fontSourceGet(*source), bytes[101]);
   writeFileBytes(dir.file("data"), bytes);
 
-  auto fresh = fontSourceOpen(dir.file("data").c_str());
+  auto fresh = fontSourceOpen(run, dir.file("data").c_str());
   EXPECT_EQ(fontSourceGet(*fresh), bytes[0]);
   EXPECT_EQ(fontSourceSkip(*fresh, 15000), 15000);  // beyond the buffer
   EXPECT_EQ(fontSourceGet(*fresh), bytes[15001]);
   EXPECT_EQ(fontSourceSkip(*fresh, 1ull << 63), -1);  // past the end, never a negative move
   EXPECT_EQ(fontSourceSkip(*fresh, 20000 - 15002 + 1), -1);
 
-  auto exact = fontSourceOpen(dir.file("data").c_str());
+  auto exact = fontSourceOpen(run, dir.file("data").c_str());
   EXPECT_EQ(fontSourceSkip(*exact, 20000), 20000);
   EXPECT_EQ(fontSourceGet(*exact), -1);
 }
@@ -140,6 +145,7 @@ TEST(FontSource, CodecFollowsTheName) {
 }
 
 TEST(FontSource, LzwHeaderChecks) {
+  RunContext run;
   struct Case {
     Bytes header;
     bool opens;
@@ -151,7 +157,8 @@ TEST(FontSource, LzwHeaderChecks) {
                         {{0x1F, 0x9E, 0x90}, false},
                         {{0x1F, 0x9D}, false},
                         {{}, false}}) {
-    auto source = fontSourceOpenMemory(c.header.data(), c.header.size(), FontSourceCodec::compress);
+    auto source =
+        fontSourceOpenMemory(run, c.header.data(), c.header.size(), FontSourceCodec::compress);
     EXPECT_EQ(static_cast<bool>(source), c.opens) << c.header.size();
   }
 }
@@ -169,8 +176,9 @@ TEST(FontSource, LzwDecodesHandMadeStreams) {
 }
 
 TEST(FontSource, LzwSkipAnswersTheCount) {
+  RunContext run;
   Bytes stream = lzwStream({'A', 'B', 257, 259});
-  auto source = fontSourceOpenMemory(stream.data(), stream.size(), FontSourceCodec::compress);
+  auto source = fontSourceOpenMemory(run, stream.data(), stream.size(), FontSourceCodec::compress);
   ASSERT_TRUE(source);
   EXPECT_EQ(fontSourceSkip(*source, 3), 3);
   EXPECT_EQ(fontSourceGet(*source), 'B');
@@ -190,6 +198,7 @@ class CompressedRealFont : public ::testing::Test {
     }
     ASSERT_FALSE(plain_.empty());
   }
+  RunContext run;
   Bytes plain_, large_;
   TempDir dir_;
 };
@@ -202,12 +211,12 @@ TEST_F(CompressedRealFont, CompressAndGzipCopiesReadByteIdentical) {
       std::string name = dir_.file("font" + std::to_string(bits) + ".pcf");
       writeFileBytes(name, *font);
       ASSERT_EQ(runCommand("compress -f -b " + std::to_string(bits) + " " + name), 0);
-      auto source = fontSourceOpen((name + ".Z").c_str());
+      auto source = fontSourceOpen(run, (name + ".Z").c_str());
       ASSERT_TRUE(source) << bits;
       EXPECT_EQ(readAll(*source), *font) << "compress -b " << bits;
     }
     ASSERT_EQ(runCommand("gzip -kf " + dir_.file("font.pcf")), 0);
-    auto gz = fontSourceOpen(dir_.file("font.pcf.gz").c_str());
+    auto gz = fontSourceOpen(run, dir_.file("font.pcf.gz").c_str());
     ASSERT_TRUE(gz);
     EXPECT_EQ(readAll(*gz), *font) << "gzip";
   }
@@ -218,20 +227,20 @@ TEST_F(CompressedRealFont, NarrowAndDamagedStreamsFailCleanly) {
   for (int bits : {9, 10, 11}) {
     writeFileBytes(name, plain_);
     ASSERT_EQ(runCommand("compress -f -b " + std::to_string(bits) + " " + name), 0);
-    EXPECT_FALSE(fontSourceOpen((name + ".Z").c_str())) << "compress -b " << bits;
+    EXPECT_FALSE(fontSourceOpen(run, (name + ".Z").c_str())) << "compress -b " << bits;
   }
   writeFileBytes(name, plain_);
   ASSERT_EQ(runCommand("compress -f -b 16 " + name), 0);
   Bytes compressed = readFileBytes(name + ".Z");
   Bytes wide = compressed;
   wide[2] = 0x91;  // asks for 17 bits
-  EXPECT_FALSE(fontSourceOpenMemory(wide.data(), wide.size(), FontSourceCodec::compress));
+  EXPECT_FALSE(fontSourceOpenMemory(run, wide.data(), wide.size(), FontSourceCodec::compress));
 
   // Truncated and corrupted streams end early without reading out of bounds.
   for (size_t cut : {size_t{3}, size_t{4}, compressed.size() / 2, compressed.size() - 1}) {
     Bytes truncated(compressed.begin(), compressed.begin() + static_cast<long>(cut));
     auto source =
-        fontSourceOpenMemory(truncated.data(), truncated.size(), FontSourceCodec::compress);
+        fontSourceOpenMemory(run, truncated.data(), truncated.size(), FontSourceCodec::compress);
     if (!source) continue;
     Bytes decoded = readAll(*source);
     EXPECT_LT(decoded.size(), plain_.size());
@@ -240,7 +249,8 @@ TEST_F(CompressedRealFont, NarrowAndDamagedStreamsFailCleanly) {
   Bytes corrupt = compressed;
   for (size_t i = 3; i < corrupt.size(); i += 7)
     corrupt[i] = static_cast<unsigned char>(corrupt[i] ^ 0xA5);
-  auto source = fontSourceOpenMemory(corrupt.data(), corrupt.size(), FontSourceCodec::compress);
+  auto source =
+      fontSourceOpenMemory(run, corrupt.data(), corrupt.size(), FontSourceCodec::compress);
   ASSERT_TRUE(source);
   EXPECT_LE(readAll(*source).size(), size_t{16} << 20);
 
@@ -248,11 +258,11 @@ TEST_F(CompressedRealFont, NarrowAndDamagedStreamsFailCleanly) {
   ASSERT_EQ(runCommand("gzip -kf " + name), 0);
   Bytes gz = readFileBytes(name + ".gz");
   Bytes gzCut(gz.begin(), gz.begin() + static_cast<long>(gz.size() / 2));
-  auto gzSource = fontSourceOpenMemory(gzCut.data(), gzCut.size(), FontSourceCodec::gzip);
+  auto gzSource = fontSourceOpenMemory(run, gzCut.data(), gzCut.size(), FontSourceCodec::gzip);
   ASSERT_TRUE(gzSource);
   EXPECT_LT(readAll(*gzSource).size(), plain_.size());
   Bytes notGzip = {'n', 'o', 't'};
-  EXPECT_FALSE(fontSourceOpenMemory(notGzip.data(), notGzip.size(), FontSourceCodec::gzip));
+  EXPECT_FALSE(fontSourceOpenMemory(run, notGzip.data(), notGzip.size(), FontSourceCodec::gzip));
 }
 
 namespace {
@@ -266,6 +276,7 @@ std::string compressedFixture(const std::string& name) {
 // Each fixture is fon/fixed.bdf compressed and then damaged (tests/data/README.md): the damage
 // is told apart from a clean end, also where it lies past the last byte a reader takes.
 TEST(FontSource, DamagedCompressedFixturesAreToldApartFromTheirEnd) {
+  RunContext run;
   Bytes original = readFileBytes(std::string(GD_TEST_DATA) + "/fon/fixed.bdf");
   struct Case {
     const char* file;
@@ -276,7 +287,7 @@ TEST(FontSource, DamagedCompressedFixturesAreToldApartFromTheirEnd) {
                {"bad-code.bdf.Z", reasonDamaged}};
   for (const Case& c : cases) {
     FontSourceFailure failure;
-    auto source = fontSourceOpen(compressedFixture(c.file).c_str(), &failure);
+    auto source = fontSourceOpen(run, compressedFixture(c.file).c_str(), &failure);
     ASSERT_TRUE(source) << c.file;
     EXPECT_FALSE(failure.failed()) << c.file;
     Bytes decoded = readAll(*source);
@@ -287,12 +298,13 @@ TEST(FontSource, DamagedCompressedFixturesAreToldApartFromTheirEnd) {
   for (auto [file, reason] : {std::pair{"bad-header.bdf.gz", reasonGzipHeader},
                               std::pair{"bad-header.bdf.Z", reasonCompressHeader}}) {
     FontSourceFailure failure;
-    EXPECT_FALSE(fontSourceOpen(compressedFixture(file).c_str(), &failure)) << file;
+    EXPECT_FALSE(fontSourceOpen(run, compressedFixture(file).c_str(), &failure)) << file;
     EXPECT_EQ(failure.reason, reason) << file;
   }
 }
 
 TEST(FontSource, GoodGzipMembersAndTrailingPaddingEndCleanly) {
+  RunContext run;
   TempDir dir;
   Bytes original = readFileBytes(std::string(GD_TEST_DATA) + "/fon/fixed.bdf");
   std::string name = dir.file("fixed.bdf");
@@ -302,7 +314,8 @@ TEST(FontSource, GoodGzipMembersAndTrailingPaddingEndCleanly) {
   Bytes twoMembers = member;
   twoMembers.insert(twoMembers.end(), member.begin(), member.end());
   twoMembers.insert(twoMembers.end(), 512, 0);  // padding after the last member is ignored
-  auto source = fontSourceOpenMemory(twoMembers.data(), twoMembers.size(), FontSourceCodec::gzip);
+  auto source =
+      fontSourceOpenMemory(run, twoMembers.data(), twoMembers.size(), FontSourceCodec::gzip);
   ASSERT_TRUE(source);
   Bytes expected = original;
   expected.insert(expected.end(), original.begin(), original.end());

@@ -61,11 +61,11 @@ struct ReadGlyph {
   std::vector<uint8_t> bits;
 };
 
-ResultCode readFile(const fs::path& path, FontRecordPtr& record) {
-  record = fontRecordAlloc();
-  FontSourcePtr source = fontSourceOpen(path.c_str());
+ResultCode readFile(RunContext& run, const fs::path& path, FontRecordPtr& record) {
+  record = fontRecordAlloc(run);
+  FontSourcePtr source = fontSourceOpen(run, path.c_str());
   if (!source) return resultCannotOpen;
-  return pcfReadFont(*record, *source, compilerGlyphFormat);
+  return pcfReadFont(run, *record, *source, compilerGlyphFormat);
 }
 
 std::vector<uint8_t> glyphBits(const CharInfo& glyph) {
@@ -119,7 +119,7 @@ void expectSameAsFreetype(const fs::path& path, const std::map<uint32_t, ReadGly
 
 class PcfFontsTest : public ::testing::Test {
  protected:
-  void TearDown() override { atomsFree(); }
+  RunContext context;
 };
 
 }  // namespace
@@ -131,13 +131,13 @@ TEST_F(PcfFontsTest, EveryDebianFontReads) {
   for (const fs::path& path : fonts) {
     SCOPED_TRACE(path.string());
     FontRecordPtr record;
-    ASSERT_EQ(readFile(path, record), resultSuccess);
+    ASSERT_EQ(readFile(context, path, record), resultSuccess);
     EXPECT_GT(record->info.nProps, 0);
     EXPECT_TRUE(!record->info.flags.inkMetrics || record->font->inkMetrics != nullptr);
     std::map<uint32_t, ReadGlyph> glyphs = glyphsByCode(*record);
     if (compare) expectSameAsFreetype(path, glyphs);
     pcfFontRelease(std::move(record));
-    atomsFree();
+    atomsFree(context);
     if (HasFailure()) break;
   }
 }
@@ -172,7 +172,7 @@ TEST_F(PcfFontsTest, EveryBdftopcfLayoutReadsAlike) {
                 run("bdftopcf " + options + " -o '" + pcf.string() + "' '" + bdf.string() + "'"),
                 0);
             FontRecordPtr record;
-            ASSERT_EQ(readFile(pcf, record), resultSuccess);
+            ASSERT_EQ(readFile(context, pcf, record), resultSuccess);
             std::map<uint32_t, ReadGlyph> glyphs = glyphsByCode(*record);
             if (freetypeAvailable()) expectSameAsFreetype(pcf, glyphs);
             // bdftopcf swaps units larger than the padding glyph by glyph and drops the bytes
@@ -190,7 +190,7 @@ TEST_F(PcfFontsTest, EveryBdftopcfLayoutReadsAlike) {
               }
             }
             pcfFontRelease(std::move(record));
-            atomsFree();
+            atomsFree(context);
           }
         }
       }
@@ -201,7 +201,7 @@ TEST_F(PcfFontsTest, EveryBdftopcfLayoutReadsAlike) {
 // A real font cut at every 64-byte boundary never reads.
 TEST_F(PcfFontsTest, TruncatedRealFontFails) {
   const char* path = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz";
-  FontSourcePtr source = fontSourceOpen(path);
+  FontSourcePtr source = fontSourceOpen(context, path);
   if (!source) GTEST_SKIP() << "xfonts-base not installed";
   std::vector<uint8_t> bytes;
   uint8_t chunk[4096];
@@ -209,13 +209,14 @@ TEST_F(PcfFontsTest, TruncatedRealFontFails) {
     bytes.insert(bytes.end(), chunk, chunk + got);
   ASSERT_GT(bytes.size(), 1000u);
   for (size_t size = 0; size < bytes.size(); size += 64) {
-    FontRecordPtr record = fontRecordAlloc();
-    FontSourcePtr cut = fontSourceOpenMemory(bytes.data(), size, FontSourceCodec::plain);
-    ASSERT_EQ(pcfReadFont(*record, *cut, compilerGlyphFormat), resultFailed) << size;
+    FontRecordPtr record = fontRecordAlloc(context);
+    FontSourcePtr cut = fontSourceOpenMemory(context, bytes.data(), size, FontSourceCodec::plain);
+    ASSERT_EQ(pcfReadFont(context, *record, *cut, compilerGlyphFormat), resultFailed) << size;
     EXPECT_EQ(record->font, nullptr);
-    atomsFree();
+    atomsFree(context);
   }
-  FontRecordPtr whole = fontRecordAlloc();
-  FontSourcePtr all = fontSourceOpenMemory(bytes.data(), bytes.size(), FontSourceCodec::plain);
-  EXPECT_EQ(pcfReadFont(*whole, *all, compilerGlyphFormat), resultSuccess);
+  FontRecordPtr whole = fontRecordAlloc(context);
+  FontSourcePtr all =
+      fontSourceOpenMemory(context, bytes.data(), bytes.size(), FontSourceCodec::plain);
+  EXPECT_EQ(pcfReadFont(context, *whole, *all, compilerGlyphFormat), resultSuccess);
 }

@@ -6,36 +6,41 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "pcf_test_builder.h"
+#include "support/fault_plan.h"
 
 using namespace pcftest;
 
 namespace {
 
+std::string atomText(const RunContext& run, Atom atom) {
+  const char* name = atomName(run, atom);
+  return name == nullptr ? "<none>" : name;
+}
+
+// A read with its own run.
 struct ReadResult {
-  ResultCode code;
-  int detail;
+  std::unique_ptr<RunContext> run = std::make_unique<RunContext>();
+  ResultCode code = resultFailed;
+  int detail = 0;
   FontRecordPtr record;
+  std::string text(Atom atom) const { return atomText(*run, atom); }
 };
 
 ReadResult readBytes(const std::vector<uint8_t>& bytes, GlyphFormat format = compilerGlyphFormat,
                      FontSourceCodec codec = FontSourceCodec::plain) {
-  readerDiagnostics() = {};
-  ReadResult result{resultFailed, 0, fontRecordAlloc()};
-  FontSourcePtr source = fontSourceOpenMemory(bytes.data(), bytes.size(), codec);
+  ReadResult result;
+  result.record = fontRecordAlloc(*result.run);
+  FontSourcePtr source = fontSourceOpenMemory(*result.run, bytes.data(), bytes.size(), codec);
   if (!source) return result;
-  result.code = pcfReadFont(*result.record, *source, format);
-  result.detail = readerDiagnostics().detail;
+  result.code = pcfReadFont(*result.run, *result.record, *source, format);
+  result.detail = result.run->diagnostics.detail;
   return result;
-}
-
-std::string atomText(Atom atom) {
-  const char* name = atomName(atom);
-  return name == nullptr ? "<none>" : name;
 }
 
 // The glyph's bitmap as the record holds it.
@@ -47,13 +52,7 @@ std::vector<uint8_t> heldBits(const CharInfo& glyph, const GlyphFormat& format) 
   return std::vector<uint8_t>(glyph.bits, glyph.bits + size);
 }
 
-class PcfReaderTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    memFailAt(0);
-    atomsFree();
-  }
-};
+class PcfReaderTest : public ::testing::Test {};
 
 std::vector<Layout> allLayouts() {
   std::vector<Layout> layouts;
@@ -121,10 +120,10 @@ TEST_F(PcfReaderTest, FontInformationAndProperties) {
   EXPECT_EQ(info.maxbounds.rightSideBearing, 20);
   EXPECT_EQ(info.inkMaxbounds.rightSideBearing, 20);  // copies of the bounds
   ASSERT_EQ(info.nProps, 2);
-  EXPECT_EQ(atomText(info.props[0].name), "FONT");
+  EXPECT_EQ(r.text(info.props[0].name), "FONT");
   EXPECT_EQ(info.isStringProp[0], 1);
-  EXPECT_EQ(atomText(Atom(info.props[0].value)), "-test-a");
-  EXPECT_EQ(atomText(info.props[1].name), "PIXEL_SIZE");
+  EXPECT_EQ(r.text(Atom(info.props[0].value)), "-test-a");
+  EXPECT_EQ(r.text(info.props[1].name), "PIXEL_SIZE");
   EXPECT_EQ(info.isStringProp[1], 0);
   EXPECT_EQ(info.props[1].value, 10);
   const BitmapFont& font = *r.record->font;
@@ -240,8 +239,10 @@ TEST_F(PcfReaderTest, TableOfContentsAndPropertiesStandalone) {
   spec.props.push_back({"SPACING", true, "C", 0});
   std::vector<uint8_t> bytes = buildPcf(spec);
   for (int round = 0; round < 2; ++round) {
-    FontSourcePtr source = fontSourceOpenMemory(bytes.data(), bytes.size(), FontSourceCodec::plain);
-    PcfReader reader(*source);
+    RunContext run;
+    FontSourcePtr source =
+        fontSourceOpenMemory(run, bytes.data(), bytes.size(), FontSourceCodec::plain);
+    PcfReader reader(run, *source);
     uint32_t count = 0;
     MemArray<PcfTableEntry> tables = pcfReadTableOfContents(reader, count);
     ASSERT_NE(tables, nullptr);
@@ -251,8 +252,8 @@ TEST_F(PcfReaderTest, TableOfContentsAndPropertiesStandalone) {
     FontInfo info{};
     ASSERT_TRUE(pcfReadProperties(info, reader, tables.get(), count));
     ASSERT_EQ(info.nProps, 3);
-    EXPECT_EQ(atomText(info.props[2].name), "SPACING");
-    EXPECT_EQ(atomText(Atom(info.props[2].value)), "C");
+    EXPECT_EQ(atomText(run, info.props[2].name), "SPACING");
+    EXPECT_EQ(atomText(run, Atom(info.props[2].value)), "C");
   }
 }
 
@@ -268,8 +269,8 @@ TEST_F(PcfReaderTest, UnterminatedStringEndsAtPool) {
   body[poolSizeField] = 23;
   ReadResult r = readBytes(assemble(tables));
   ASSERT_EQ(r.code, resultSuccess);
-  EXPECT_EQ(atomText(r.record->info.props[1].name), "PIXEL_SIZE");
-  EXPECT_EQ(atomText(Atom(r.record->info.props[0].value)), "-test-a");
+  EXPECT_EQ(r.text(r.record->info.props[1].name), "PIXEL_SIZE");
+  EXPECT_EQ(r.text(Atom(r.record->info.props[0].value)), "-test-a");
 }
 
 TEST_F(PcfReaderTest, EveryAllocationFailureAnswersFailed) {
@@ -279,18 +280,20 @@ TEST_F(PcfReaderTest, EveryAllocationFailureAnswersFailed) {
   std::vector<uint8_t> bytes = buildPcf(spec);
   long long nth = 1;
   for (; nth < 100; ++nth) {
-    readerDiagnostics() = {};
-    FontRecordPtr record = fontRecordAlloc();
-    FontSourcePtr source = fontSourceOpenMemory(bytes.data(), bytes.size(), FontSourceCodec::plain);
-    memFailAt(nth);
-    ResultCode code = pcfReadFont(*record, *source, compilerGlyphFormat);
-    memFailAt(0);
+    RunContext run;
+    FontRecordPtr record = fontRecordAlloc(run);
+    FontSourcePtr source =
+        fontSourceOpenMemory(run, bytes.data(), bytes.size(), FontSourceCodec::plain);
+    FailNth faults;
+    faults.failAt(FaultPoint::allocate, nth);
+    run.faults = &faults;
+    ResultCode code = pcfReadFont(run, *record, *source, compilerGlyphFormat);
+    run.faults = nullptr;
     if (code == resultSuccess) break;
     EXPECT_EQ(code, resultFailed) << nth;
     EXPECT_EQ(record->font, nullptr);
     EXPECT_EQ(record->info.props, nullptr);
     EXPECT_EQ(record->info.nProps, 0);
-    atomsFree();
   }
   // Table of contents, raw properties, pool, names, flags, font, metrics, offsets, block, repad,
   // ink, encoding (atoms allocate too).
@@ -498,10 +501,7 @@ void PrintTo(const Defect& defect, std::ostream* os) {
   *os << defect.name;
 }
 
-class PcfMalformedTest : public ::testing::TestWithParam<Defect> {
- protected:
-  void TearDown() override { atomsFree(); }
-};
+class PcfMalformedTest : public ::testing::TestWithParam<Defect> {};
 
 std::vector<uint8_t> buildDefect(const Defect& d) {
   FontSpec spec;
@@ -523,7 +523,6 @@ TEST(PcfMalformed, BaseFontReads) {
   spec.withInk = true;
   spec.withBdfAccelerators = true;
   EXPECT_EQ(readBytes(buildPcf(spec)).code, resultSuccess);
-  atomsFree();
 }
 
 TEST_P(PcfMalformedTest, AnswersFailedWithDetail) {
@@ -563,10 +562,9 @@ TEST(PcfLimits, DeclaredCountsBeyondWhatAReadKeepsAreTooLarge) {
       ReadResult r = readBytes(codec == FontSourceCodec::plain ? bytes : gzipBytes(bytes),
                                compilerGlyphFormat, codec);
       EXPECT_EQ(r.code, resultTooLarge) << name;
-      EXPECT_EQ(readerDiagnostics().reason, reasonTooLarge) << name;
+      EXPECT_EQ(r.run->diagnostics.reason, reasonTooLarge) << name;
       EXPECT_EQ(r.record->font, nullptr) << name;
     }
-    atomsFree();
   }
 }
 

@@ -8,26 +8,27 @@
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/memory.h"
+#include "support/fault_plan.h"
 #include "support/font_builder.h"
 
 namespace {
 
 class SnfFontTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    snfFontRelease(font);
-    atomsFree();
-  }
+  void TearDown() override { snfFontRelease(font); }
   ResultCode build(const TestFont& test) {
-    record = buildFontRecord(test);
-    return snfFontBuild(*record, font);
+    record = buildFontRecord(run, test);
+    return snfFontBuild(run, *record, font);
   }
   const SnfProperty* property(const char* name) const {
     for (size_t i = 0; i < font.propertyCount; ++i) {
-      if (std::strcmp(atomName(font.properties[i].name), name) == 0) return &font.properties[i];
+      if (std::strcmp(atomName(run, font.properties[i].name), name) == 0) {
+        return &font.properties[i];
+      }
     }
     return nullptr;
   }
+  RunContext run;
   FontRecordPtr record;
   SnfFont font;
 };
@@ -66,10 +67,10 @@ TEST_F(SnfFontTest, OneRowBdfIsLinearWithZeroRecordsForMissingCodes) {
 
 TEST_F(SnfFontTest, PcfKeepsItsFileFlagsAndIsNeverLinear) {
   TestFont t = asciiRow(FontOrigin::pcf);
-  record = buildFontRecord(t);
+  record = buildFontRecord(run, t);
   record->info.flags.noOverlap = 1;  // as the file says, whatever the glyphs say
   record->info.maxbounds.ascent = 9;
-  ASSERT_EQ(snfFontBuild(*record, font), resultSuccess);
+  ASSERT_EQ(snfFontBuild(run, *record, font), resultSuccess);
   EXPECT_EQ(font.header.flags.get() & snfFlagLinear, 0u);
   EXPECT_EQ(font.header.noOverlap, 1);
   EXPECT_EQ(font.header.maxbounds.ascent, 9);
@@ -116,7 +117,7 @@ TEST_F(SnfFontTest, PlaceholderWeightTakesTheWeightName) {
     EXPECT_EQ(weight->value, c.value) << c.name;
     EXPECT_EQ(weight->indirect, c.indirect) << c.name;
     snfFontRelease(font);
-    atomsFree();
+    atomsFree(run);
   }
 }
 
@@ -208,9 +209,9 @@ TEST_F(SnfFontTest, GlyphWithoutBitmapIsBlank) {
   TestFont t;
   t.fontAscent = 4;
   t.glyphs = {solidGlyph('a', 0, 4, 4, 4, 0), solidGlyph('b', 0, 4, 5, 4, 0)};
-  record = buildFontRecord(t);
+  record = buildFontRecord(run, t);
   record->font->metrics[1].bits = nullptr;  // a glyph the reader left without bitmap
-  ASSERT_EQ(snfFontBuild(*record, font), resultSuccess);
+  ASSERT_EQ(snfFontBuild(run, *record, font), resultSuccess);
   int rowBytes = 0, height = 0;
   EXPECT_NE(snfGlyphBits(font, 0, rowBytes, height), nullptr);
   EXPECT_EQ(snfGlyphBits(font, 1, rowBytes, height), nullptr);
@@ -219,12 +220,14 @@ TEST_F(SnfFontTest, GlyphWithoutBitmapIsBlank) {
 TEST_F(SnfFontTest, EveryAllocationFailureAnswers80AndLeavesNothing) {
   TestFont t = asciiRow(FontOrigin::pcf);
   t.pcfInkMetrics = true;
-  record = buildFontRecord(t);
+  record = buildFontRecord(run, t);
   ResultCode result = resultFailed;
   for (long long nth = 1; nth < 20 && result != resultSuccess; ++nth) {
-    memFailAt(nth);
-    result = snfFontBuild(*record, font);
-    memFailAt(0);
+    FailNth faults;
+    faults.failAt(FaultPoint::allocate, nth);
+    run.faults = &faults;
+    result = snfFontBuild(run, *record, font);
+    run.faults = nullptr;
     if (result != resultSuccess) {
       EXPECT_EQ(result, resultFailed) << nth;
       EXPECT_EQ(font.charInfos, nullptr) << nth;

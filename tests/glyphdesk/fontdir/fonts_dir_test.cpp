@@ -13,6 +13,7 @@
 
 #include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/fontdir/fon_reader.h"
+#include "support/fault_plan.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -232,9 +233,9 @@ TEST(FontsDir, FontsThatCannotBeReadForWantOfMemoryKeepTheOldIndex) {
     ASSERT_LT(nth, 200) << "the rebuild never completed";
     writeText(dir.file("fonts.dir"), "old\r\n");
     FontsDirFailure failure;
-    memFailAt(nth);
-    bool rebuilt = fontsDirRebuild(dir.path().string(), nullptr, &failure);
-    memFailAt(0);
+    FailNth faults;
+    faults.failAt(FaultPoint::allocate, nth);
+    bool rebuilt = fontsDirRebuild(dir.path().string(), nullptr, &failure, &faults);
     if (rebuilt) {
       EXPECT_EQ(readText(dir.file("fonts.dir")), whole) << nth;
       break;
@@ -245,6 +246,34 @@ TEST(FontsDir, FontsThatCannotBeReadForWantOfMemoryKeepTheOldIndex) {
     EXPECT_EQ(failure.systemError, ENOMEM) << nth;
   }
   EXPECT_GE(refused, 2);
+}
+
+// The index goes through the compiler's output files: failing each of their operations in turn
+// leaves the old index and no temporary file, and says that the index could not be written.
+TEST(FontsDir, EveryFailedOutputOperationKeepsTheOldIndex) {
+  TempDir dir;
+  writeText(dir.file("a.bdf"), bdfNamed("-A"));
+  writeFileBytes(dir.file("c.fon"), fonNamed("-C"));
+  for (FaultPoint point : {FaultPoint::open, FaultPoint::write, FaultPoint::flush,
+                           FaultPoint::close, FaultPoint::rename}) {
+    writeText(dir.file("fonts.dir"), "old\r\n");
+    FailNth faults;
+    faults.failAt(point, 1);
+    FontsDirFailure failure;
+    EXPECT_FALSE(fontsDirRebuild(dir.path().string(), nullptr, &failure, &faults))
+        << static_cast<int>(point);
+    EXPECT_EQ(faults.count(point), 1) << static_cast<int>(point);
+    EXPECT_EQ(failure.step, FontsDirFailure::Step::writing) << static_cast<int>(point);
+    EXPECT_EQ(failure.path, dir.file("fonts.dir"));
+    EXPECT_EQ(failure.systemError, point == FaultPoint::write ? ENOSPC : EIO);
+    EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n") << static_cast<int>(point);
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      (void)entry, ++entries;
+    EXPECT_EQ(entries, 3u) << "no temporary file is left";
+  }
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "2         \r\nc.fon\t-c\r\na.bdf\t-a\r\n");
 }
 
 TEST(FonReader, RejectsDamagedSnfResources) {

@@ -26,10 +26,10 @@ namespace {
 // Compiles one source font into dir and answers the FON file's path ("" on failure).
 std::string compileFon(const std::string& source, const TempDir& dir) {
   RecordingReporter reporter;
+  RunContext run;
   const char* names[] = {"ignored", source.c_str()};
   std::string target = dir.path().string();
-  int result = fontCompile(2, names, target.c_str(), reporter);
-  atomsFree();
+  int result = fontCompile(run, 2, names, target.c_str(), reporter);
   if (result != resultSuccess) return "";
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     if (entry.path().extension() == ".fon") return entry.path().string();
