@@ -1,4 +1,6 @@
-# Extra dependencies of the platform families: the registry keeps its trees in SQLite.
+# Extra dependencies of the platform families: the compiled resource layouts come from the base
+# library; the registry keeps its trees in SQLite.
+target_link_libraries(platform PUBLIC gd_base)
 find_package(SQLite3 REQUIRED)
 target_link_libraries(platform PUBLIC SQLite::SQLite3)
 # The drawing family renders every font with FreeType; the display writes PNG files with libpng.

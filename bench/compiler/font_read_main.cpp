@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/bdf_reader.h"
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/compiler/memory.h"
-#include "glyphdesk/compiler/pcf_reader.h"
+#include "compiler/bdf/bdf.h"
+#include "compiler/core/core.h"
+#include "compiler/pcf/pcf.h"
+#include "compiler/source/source.h"
 
 int main(int argc, char** argv) {
   memInit();

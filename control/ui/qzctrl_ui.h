@@ -12,10 +12,10 @@
 
 // One button of a toolbar table, as stored and copied: 10 bytes, packed, little-endian.
 struct QzToolbarButton {
-  QzLittleEndian<int32_t> image;  // 0: picture index; a separator's width (0 or less: 8)
-  QzLe32 command;                 // 4: command id sent to the parent on a click
-  uint8_t state;                  // 8: toolbarState* bits
-  uint8_t style;                  // 9: toolbarStyle* bits
+  LittleEndian<int32_t> image;  // 0: picture index; a separator's width (0 or less: 8)
+  QzLe32 command;               // 4: command id sent to the parent on a click
+  uint8_t state;                // 8: toolbarState* bits
+  uint8_t style;                // 9: toolbarStyle* bits
 };
 static_assert(sizeof(QzToolbarButton) == 10);
 

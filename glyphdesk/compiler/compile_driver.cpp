@@ -1,5 +1,5 @@
 // The compile driver: one font after another, read, converted, written and renamed into place.
-#include "glyphdesk/compiler/compile_driver.h"
+#include "compiler/compile_driver.h"
 
 #include <sys/stat.h>
 
@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "glyphdesk/compiler/bdf_reader.h"
-#include "glyphdesk/compiler/fon_builder.h"
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/compiler/pcf_reader.h"
-#include "glyphdesk/compiler/snf_font.h"
+#include "compiler/bdf/bdf.h"
+#include "compiler/fon/fon.h"
+#include "compiler/pcf/pcf.h"
+#include "compiler/source/source.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The compile driver: reads BDF or PCF fonts and writes each as a FON file into a directory.
 #pragma once
 
-#include "glyphdesk/compiler/reporter.h"
-#include "glyphdesk/compiler/result_codes.h"
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
+#include "compiler/reporter.h"
 
 // Message ids of the driver's reports.
 inline constexpr unsigned messageFontRejected = 1350;      // %s: the file name

@@ -1,7 +1,9 @@
 // The FON name reader: DOS and NE headers, the resource table walk, the "SNF" resource.
-#include "glyphdesk/fontdir/fon_reader.h"
+#include "fontdir/fon_reader.h"
 
 #include <cstring>
+
+#include "base/little_endian.h"
 
 namespace {
 
@@ -9,13 +11,6 @@ constexpr long resourceWalkLimit = 65536;
 constexpr int snfHeaderSize = 72;
 constexpr int snfCharInfoSize = 16;
 constexpr int snfPropertySize = 10;
-
-uint16_t le16(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-uint32_t le32(const uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 bool readAt(std::FILE* file, long position, void* buffer, size_t size) {
   return std::fseek(file, position, SEEK_SET) == 0 && std::fread(buffer, 1, size, file) == size;
@@ -25,23 +20,23 @@ bool readAt(std::FILE* file, long position, void* buffer, size_t size) {
 template <class Visit>
 bool walkResources(std::FILE* file, Visit visit) {
   uint8_t dos[64], ne[64];
-  if (!readAt(file, 0, dos, sizeof dos) || le16(dos) != 0x5A4D) return false;
-  uint32_t neOffset = le32(dos + 60);
+  if (!readAt(file, 0, dos, sizeof dos) || loadLE16(dos) != 0x5A4D) return false;
+  uint32_t neOffset = loadLE32(dos + 60);
   if (neOffset > resourceWalkLimit || !readAt(file, static_cast<long>(neOffset), ne, sizeof ne) ||
-      le16(ne) != 0x454E) {
+      loadLE16(ne) != 0x454E) {
     return false;
   }
-  long table = static_cast<long>(neOffset) + le16(ne + 0x24);
+  long table = static_cast<long>(neOffset) + loadLE16(ne + 0x24);
   uint8_t shiftBytes[2];
   if (!readAt(file, table, shiftBytes, 2)) return false;
-  unsigned shift = le16(shiftBytes);
+  unsigned shift = loadLE16(shiftBytes);
   if (shift > 16) return false;  // offsets are 16-bit counts of units
   for (long type = table + 2; type <= resourceWalkLimit;) {
     uint8_t record[8];
     if (!readAt(file, type, record, sizeof record)) return false;
     FonResource resource{};
-    resource.typeId = le16(record);
-    uint16_t count = le16(record + 2);
+    resource.typeId = loadLE16(record);
+    uint16_t count = loadLE16(record + 2);
     if (resource.typeId == 0) return false;
     if ((resource.typeId & 0x8000) == 0) {
       uint8_t name[256];
@@ -53,9 +48,9 @@ bool walkResources(std::FILE* file, Visit visit) {
     for (uint16_t i = 0; i < count; ++i) {
       uint8_t entry[12];
       if (!readAt(file, type + 8 + 12L * i, entry, sizeof entry)) return false;
-      resource.offset = static_cast<long>(le16(entry)) << shift;
-      resource.length = static_cast<long>(le16(entry + 2)) << shift;
-      resource.id = le16(entry + 6);
+      resource.offset = static_cast<long>(loadLE16(entry)) << shift;
+      resource.length = static_cast<long>(loadLE16(entry + 2)) << shift;
+      resource.id = loadLE16(entry + 6);
       if (visit(resource)) return true;
     }
     type += 8 + 12L * count;
@@ -90,12 +85,12 @@ const char* poolString(const std::vector<char>& pool, uint32_t offset) {
 bool fonReadSnfHeader(std::FILE* file, SnfHeaderView& header) {
   long snf = findSnfResource(file);
   if (snf < 0 || !readAt(file, snf, header.bytes, snfHeaderSize)) return false;
-  header.firstCol = le16(header.bytes + 16);
-  header.lastCol = le16(header.bytes + 18);
-  header.firstRow = le16(header.bytes + 20);
-  header.lastRow = le16(header.bytes + 22);
-  header.nProps = le16(header.bytes + 24);
-  header.lenStrings = le16(header.bytes + 26);
+  header.firstCol = loadLE16(header.bytes + 16);
+  header.lastCol = loadLE16(header.bytes + 18);
+  header.firstRow = loadLE16(header.bytes + 20);
+  header.lastRow = loadLE16(header.bytes + 22);
+  header.nProps = loadLE16(header.bytes + 24);
+  header.lenStrings = loadLE16(header.bytes + 26);
   return validRange(header.firstCol, header.lastCol) && validRange(header.firstRow, header.lastRow);
 }
 
@@ -130,12 +125,12 @@ bool fonReadSnfProperties(std::FILE* file, SnfHeaderView& header,
   }
   for (size_t i = 0; i < header.nProps; ++i) {
     const uint8_t* record = records.data() + i * snfPropertySize;
-    const char* propertyName = poolString(pool, le32(record));
+    const char* propertyName = poolString(pool, loadLE32(record));
     if (propertyName == nullptr) return false;
     SnfPropertyText property{
-        propertyName, le16(record + 8) == 1, static_cast<int32_t>(le32(record + 4)), {}};
+        propertyName, loadLE16(record + 8) == 1, static_cast<int32_t>(loadLE32(record + 4)), {}};
     if (property.isString) {
-      const char* value = poolString(pool, le32(record + 4));
+      const char* value = poolString(pool, loadLE32(record + 4));
       if (value == nullptr) return false;
       property.text = value;
     }

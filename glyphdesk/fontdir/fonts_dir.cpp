@@ -1,5 +1,5 @@
 // The fonts.dir builder: three passes over the directory, one entry line per font.
-#include "glyphdesk/fontdir/fonts_dir.h"
+#include "fontdir/fonts_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,11 +12,11 @@
 #include <cstring>
 #include <memory>
 
-#include "glyphdesk/compiler/bdf_reader.h"
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/compiler/output_file.h"
-#include "glyphdesk/compiler/pcf_reader.h"
-#include "glyphdesk/fontdir/fon_reader.h"
+#include "compiler/bdf/bdf.h"
+#include "compiler/fon/fon.h"
+#include "compiler/pcf/pcf.h"
+#include "compiler/source/source.h"
+#include "fontdir/fon_reader.h"
 
 namespace {
 

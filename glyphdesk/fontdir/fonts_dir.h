@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
+#include "compiler/source/source.h"
 
 // The kinds of font file one pass of the rebuild indexes, in the order of the passes.
 enum class FontFileKind { fon, pcf, bdf };

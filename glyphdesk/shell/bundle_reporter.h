@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "glyphdesk/compiler/reporter.h"
+#include "compiler/reporter.h"
 #include "glyphdesk/shell/report_text.h"
 #include "platform/resource.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/message_format.h"
 #include "glyphdesk/shell/message_args.h"
-#include "glyphdesk/shell/message_format.h"
 
 namespace {
 

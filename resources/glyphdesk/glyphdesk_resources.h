@@ -2,7 +2,7 @@
 // and 6075 to 6077), compiled from resources/glyphdesk/*.rsc into glyphdesk_resources.
 #pragma once
 
-#include "platform/resource.h"
+#include "base/resource_directory.h"
 
 // Open it with resourceOpenDirectory to look its resources up through a module handle.
 extern "C" const QzResourceDirectory* glyphdeskResourceDirectory();

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
+#include "compiler/source/source.h"
 
 namespace {
 

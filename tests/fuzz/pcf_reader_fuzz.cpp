@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/pcf_reader.h"
+#include "compiler/core/core.h"
+#include "compiler/pcf/pcf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunContext run;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "glyphdesk/shell/message_format.h"
+#include "base/message_format.h"
 #include "tools/rc/bundle_writer.h"
 #include "tools/rc/message_args.h"
 #include "tools/rc/resource_script.h"

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
 
 // Fails the nth allocation, file creation, write, seek, flush, close or rename from the time of
 // arming (1 = the next one), each kind on its own; counts every operation, from any thread. A

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "glyphdesk/compiler/atom_table.h"
+#include "compiler/core/core.h"
 
 namespace {
 

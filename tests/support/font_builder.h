@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/font_model.h"
-#include "glyphdesk/compiler/reporter.h"
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
+#include "compiler/reporter.h"
 
 struct TestGlyph {
   int code = 0;

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "glyphdesk/compiler/font_model.h"
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
 
 // "lsb rsb width ascent descent attributes" of one metrics record.
 std::string metricsText(const GlyphMetrics& metrics);

@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/compile_driver.h"
-#include "glyphdesk/compiler/fon_builder.h"
-#include "glyphdesk/fontdir/fonts_dir.h"
+#include "compiler/compile_driver.h"
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
+#include "fontdir/fonts_dir.h"
 #include "tools/cli/cli.h"
 
 namespace {

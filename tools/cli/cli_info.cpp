@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/font_source.h"
-#include "glyphdesk/fontdir/fon_reader.h"
+#include "base/little_endian.h"
+#include "compiler/source/source.h"
+#include "fontdir/fon_reader.h"
 #include "tools/cli/cli.h"
 
 namespace {
@@ -33,22 +34,17 @@ struct FonInfo {
   std::string fontName;
 };
 
-unsigned le16(const uint8_t* bytes) {
-  return bytes[0] | bytes[1] << 8u;
-}
-
 bool readFace(std::FILE* file, const FonResource& resource, FaceInfo& face) {
   uint8_t header[118];
   if (std::fseek(file, resource.offset, SEEK_SET) != 0 ||
       std::fread(header, 1, sizeof header, file) != sizeof header) {
     return false;
   }
-  face.version = le16(header);
-  face.pixelHeight = le16(header + 88);
+  face.version = loadLE16(header);
+  face.pixelHeight = loadLE16(header + 88);
   face.firstChar = header[95];
   face.lastChar = header[96];
-  unsigned long faceOffset = le16(header + 105) | static_cast<unsigned long>(le16(header + 107))
-                                                      << 16;
+  unsigned long faceOffset = loadLE32(header + 105);
   char name[256] = {};
   if (std::fseek(file, resource.offset + static_cast<long>(faceOffset), SEEK_SET) != 0 ||
       std::fread(name, 1, sizeof name - 1, file) == 0) {

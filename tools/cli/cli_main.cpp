@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "glyphdesk/compiler/memory.h"
-#include "glyphdesk/compiler/temp_files.h"
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
 #include "tools/cli/cli.h"
 
 namespace {

@@ -41,7 +41,7 @@ std::string bundleSource(const ResourceScript& script, const std::string& origin
   std::sort(items.begin(), items.end(), [](const ResourceItem* a, const ResourceItem* b) {
     return a->kind != b->kind ? a->kind < b->kind : a->id < b->id;
   });
-  std::string out = header(origin) + "#include \"platform/resource.h\"\n\nnamespace {\n\n";
+  std::string out = header(origin) + "#include \"base/resource_directory.h\"\n\nnamespace {\n\n";
   out += "const QzResourceEntry kEntries[] = {\n";
   for (const ResourceItem* item : items) {
     out += "    {" + std::to_string(item->kind) + ", " + std::to_string(item->id) + ", " +

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/resource.h"
+#include "base/resource_directory.h"
 #include "tools/rc/message_args.h"
 #include "tools/rc/resource_script.h"
 

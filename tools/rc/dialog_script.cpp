@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <set>
 
-#include "platform/resource_formats.h"
+#include "base/resource_formats.h"
 #include "tools/rc/record_writer.h"
 #include "tools/rc/script_parser.h"
 #include "tools/rc/style_names.h"

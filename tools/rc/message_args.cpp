@@ -2,8 +2,8 @@
 // strings against them.
 #include "tools/rc/message_args.h"
 
-#include "glyphdesk/shell/message_format.h"
-#include "platform/resource.h"
+#include "base/message_format.h"
+#include "base/resource_directory.h"
 #include "tools/rc/script_lexer.h"
 
 namespace {

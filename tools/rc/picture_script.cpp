@@ -14,7 +14,7 @@
 #include <map>
 #include <set>
 
-#include "platform/resource_formats.h"
+#include "base/resource_formats.h"
 #include "tools/rc/record_writer.h"
 #include "tools/rc/script_parser.h"
 

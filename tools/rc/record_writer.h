@@ -3,42 +3,42 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/resource_formats.h"
+#include "base/byte_writer.h"
+#include "base/resource_formats.h"
 
 class RecordWriter {
  public:
   // Appends `record`'s bytes; answers its offset.
   template <class T>
   size_t add(const T& record) {
-    static_assert(std::is_trivially_copyable_v<T> && alignof(T) == 1);
-    size_t offset = bytes_.size();
-    bytes_.append(reinterpret_cast<const char*>(&record), sizeof record);
+    size_t offset = bytes_.position();
+    bytes_.record(record);
     return offset;
   }
   // Appends raw bytes (pixel rows).
-  void addBytes(const std::string& bytes) { bytes_ += bytes; }
+  void addBytes(const std::string& bytes) { bytes_.bytes(bytes.data(), bytes.size()); }
   // The QzTextRef at `refOffset` is to point at `text` in the text area.
   void text(size_t refOffset, std::string text) { texts_.emplace_back(refOffset, std::move(text)); }
   // The resource: records, then every text followed by a NUL, with the references patched.
   std::string finish() {
-    std::string out = bytes_;
     for (const auto& [refOffset, text] : texts_) {
       QzTextRef ref;
-      ref.offset = static_cast<uint32_t>(out.size());
+      ref.offset = static_cast<uint32_t>(bytes_.position());
       ref.length = static_cast<uint32_t>(text.size());
-      std::memcpy(out.data() + refOffset, &ref, sizeof ref);
-      out += text;
-      out += '\0';
+      bytes_.patchRecord(refOffset, ref);
+      bytes_.bytes(text.data(), text.size());
+      bytes_.u8(0);
     }
-    return out;
+    texts_.clear();
+    const char* data = reinterpret_cast<const char*>(bytes_.data());
+    return bytes_.ok() ? std::string(data, bytes_.position()) : std::string();
   }
 
  private:
-  std::string bytes_;
+  ByteWriter bytes_;
   std::vector<std::pair<size_t, std::string>> texts_;
 };

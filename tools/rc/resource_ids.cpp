@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "platform/resource_formats.h"
+#include "base/resource_formats.h"
 #include "tools/rc/script_parser.h"
 
 namespace {

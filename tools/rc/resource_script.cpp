@@ -1,7 +1,7 @@
 // Resource scripts: the parsed resources of one or more script files.
 #include "tools/rc/resource_script.h"
 
-#include "platform/resource.h"
+#include "base/resource_directory.h"
 #include "tools/rc/script_lexer.h"
 #include "tools/rc/script_parser.h"
 

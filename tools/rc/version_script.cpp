@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <map>
 
-#include "platform/resource_formats.h"
+#include "base/resource_formats.h"
 #include "tools/rc/record_writer.h"
 #include "tools/rc/script_parser.h"
 

@@ -1,6 +1,4 @@
 // BDF reader: lines, main paths, every rejection with its detail and line, edge cases and faults.
-#include "glyphdesk/compiler/bdf_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "bdf_test_read.h"
+#include "compiler/bdf/bdf.h"
 #include "support/font_dump.h"
 
 namespace {

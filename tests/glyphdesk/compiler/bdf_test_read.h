@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/bdf_reader.h"
+#include "compiler/bdf/bdf.h"
+#include "compiler/core/core.h"
 #include "support/fault_plan.h"
 
 // `failAt` makes the nth allocation of the read fail.

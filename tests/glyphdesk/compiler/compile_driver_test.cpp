@@ -1,5 +1,5 @@
 // The compile driver: names, reports, committed goldens of BDF fixtures, and every failure path.
-#include "glyphdesk/compiler/compile_driver.h"
+#include "compiler/compile_driver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/memory.h"
+#include "compiler/core/core.h"
 #include "support/fault_plan.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"

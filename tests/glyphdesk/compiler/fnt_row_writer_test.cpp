@@ -1,12 +1,12 @@
 // The FNT row writer: header fields, width rule, strips, drawing and its limits.
-#include "glyphdesk/compiler/fnt_row_writer.h"
+#include "compiler/fon/fnt_row_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
+#include "compiler/core/core.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 

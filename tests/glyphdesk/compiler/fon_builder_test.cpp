@@ -1,6 +1,4 @@
 // The FON builder: golden files derived from the format tables, read back by FreeType; limits.
-#include "glyphdesk/compiler/fon_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"

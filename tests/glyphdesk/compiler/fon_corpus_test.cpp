@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/compile_driver.h"
-#include "glyphdesk/compiler/fon_builder.h"
+#include "compiler/compile_driver.h"
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"

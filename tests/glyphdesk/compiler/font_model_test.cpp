@@ -1,15 +1,11 @@
 // Memory layer, atom table and bitmap helpers.
-#include "glyphdesk/compiler/font_model.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/bitmap_ops.h"
-#include "glyphdesk/compiler/memory.h"
+#include "compiler/core/core.h"
 #include "support/fault_plan.h"
 
 TEST(Memory, ZeroAndReallocEdges) {

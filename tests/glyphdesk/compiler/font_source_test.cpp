@@ -1,13 +1,12 @@
 // Font sources: plain files, memory, compress (".Z") and gzip decoding.
-#include "glyphdesk/compiler/font_source.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/run_context.h"
+#include "compiler/core/core.h"
+#include "compiler/source/source.h"
 #include "support/temp_dir.h"
 
 namespace {

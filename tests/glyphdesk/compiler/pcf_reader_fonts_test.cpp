@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/pcf_reader.h"
+#include "compiler/core/core.h"
+#include "compiler/pcf/pcf.h"
 #include "support/freetype_oracle.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,4 @@
 // PCF reader on small built fonts: layouts, tables, properties and malformed input.
-#include "glyphdesk/compiler/pcf_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/atom_table.h"
+#include "compiler/core/core.h"
+#include "compiler/pcf/pcf.h"
 #include "pcf_test_builder.h"
 #include "support/fault_plan.h"
 

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/bitmap_ops.h"
-#include "glyphdesk/compiler/font_model.h"
+#include "compiler/core/core.h"
 
 namespace pcftest {
 

@@ -1,13 +1,11 @@
 // The SNF font record: glyph records, measures, BDF recomputation, cell padding, ink, weights.
-#include "glyphdesk/compiler/snf_font.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/memory.h"
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
 #include "support/fault_plan.h"
 #include "support/font_builder.h"
 

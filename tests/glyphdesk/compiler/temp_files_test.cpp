@@ -1,6 +1,6 @@
 // The record of temporary files: several threads at once, a full table, and removal on a signal
 // while threads create, rename and remove files.
-#include "glyphdesk/compiler/temp_files.h"
+#include "compiler/fon/temp_files.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "compiler/fon/fon.h"
 #include "support/temp_dir.h"
 
 namespace {

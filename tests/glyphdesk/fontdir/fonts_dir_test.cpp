@@ -1,5 +1,5 @@
 // The fonts.dir builder: layout, groups, duplicates, name rules, atomic replacement, real fonts.
-#include "glyphdesk/fontdir/fonts_dir.h"
+#include "fontdir/fonts_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "glyphdesk/compiler/memory.h"
-#include "glyphdesk/fontdir/fon_reader.h"
+#include "compiler/core/core.h"
+#include "fontdir/fon_reader.h"
 #include "support/fault_plan.h"
 #include "support/temp_dir.h"
 

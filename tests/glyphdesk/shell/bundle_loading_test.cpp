@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/message_format.h"
 #include "glyphdesk/shell/bundle_reporter.h"
 #include "glyphdesk/shell/message_args.h"
-#include "glyphdesk/shell/message_format.h"
 #include "platform/resource.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compile_driver.h"
+#include "compiler/core/core.h"
 #include "gdi_test_image.h"
-#include "glyphdesk/compiler/atom_table.h"
-#include "glyphdesk/compiler/compile_driver.h"
 #include "platform/gdi.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"

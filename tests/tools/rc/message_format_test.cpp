@@ -1,5 +1,5 @@
 // The printf check of message texts against the arguments their callers pass.
-#include "glyphdesk/shell/message_format.h"
+#include "base/message_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Dialog, menu, bitmap, icon and version blocks: compiled by the script parser and read back by the
-// platform's readers, and the malformed scripts the parser refuses.
+// base library's readers, and the malformed scripts the parser refuses.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/resource_formats.h"
+#include "base/resource_formats.h"
 #include "tools/rc/resource_script.h"
 
 namespace {

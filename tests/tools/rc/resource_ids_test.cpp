@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/resource.h"
+#include "base/resource_directory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/resource.h"
+#include "base/resource_directory.h"
 #include "tools/rc/bundle_writer.h"
 #include "tools/rc/message_args.h"
 

@@ -1,0 +1,60 @@
+// Bounded scanners over one BDF line.
+#include "bdf_scan.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+bool BdfScanner::real(float& value) {
+  skipSpace();
+  const char* p = at;
+  if (*p == '+' && p[1] != '-') ++p;
+  const char* end = p + std::strlen(p);
+  float parsed = 0;
+  auto [next, error] = std::from_chars(p, end, parsed, std::chars_format::general);
+  if (error != std::errc{} || !std::isfinite(parsed)) return false;
+  value = parsed;
+  at = next;
+  return true;
+}
+
+size_t BdfScanner::token(char* out, size_t capacity) {
+  skipSpace();
+  size_t length = 0;
+  while (at[length] != '\0' && !bdfIsSpace(at[length])) ++length;
+  if (capacity > 0) {
+    size_t stored = length < capacity - 1 ? length : capacity - 1;
+    std::memcpy(out, at, stored);
+    out[stored] = '\0';
+  }
+  at += length;
+  return length;
+}
+
+int bdfScanIntegers(const char* line, const char* keyword, int64_t* values, int count) {
+  BdfScanner scanner{line};
+  if (!scanner.literal(keyword)) return 0;
+  int read = 0;
+  while (read < count && scanner.integer(values[read])) ++read;
+  return read;
+}
+
+constexpr std::array<uint8_t, 256> hexValueTable() {
+  std::array<uint8_t, 256> values{};
+  for (uint8_t& value : values) value = 0xFF;
+  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<uint8_t>(digit);
+  for (int digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<uint8_t>(10 + digit);
+    values['a' + digit] = static_cast<uint8_t>(10 + digit);
+  }
+  return values;
+}
+
+const std::array<uint8_t, 256> bdfHexValues = hexValueTable();
+
+size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
+  int width = metrics.rightSideBearing - metrics.leftSideBearing;
+  int height = metrics.ascent + metrics.descent;
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<size_t>(bytesPerRow(width, pad)) * static_cast<size_t>(height);
+}

@@ -1,0 +1,361 @@
+// The core of the font compiler, shared by every reader and writer: status codes and error
+// details, the run context, the memory layer, the atom table, the in-memory font model and the
+// bitmap helpers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "base/byte_writer.h"
+
+struct RunContext;
+
+// ---- Status codes and error details ----
+
+enum ResultCode : int {
+  resultFailed = 80,
+  resultCannotOpen = 83,
+  resultSuccess = 85,
+  resultCannotCreate = 88,
+  resultTooLarge = 90,
+  resultWriteError = 91,
+};
+
+// Message ids of the error details.
+enum ErrorDetail : int {
+  detailNone = 0,
+  detailPcfMagic = 1550,
+  detailPcfPropertiesFormat = 1551,
+  detailPcfStringPool = 1552,
+  detailBdfNoEndChar = 2850,
+  detailBdfSkippedNoEndChar = 2851,
+  detailBdfStartChar = 2852,
+  detailBdfEncoding = 2853,
+  detailBdfSwidth = 2854,
+  detailBdfDwidth = 2855,
+  detailBdfBbx = 2856,
+  detailBdfBitmap = 2857,
+  detailBdfEndFont = 2858,
+  detailBdfPropertyName = 2859,
+  detailBdfEndProperties = 2860,
+  detailBdfEncodingNegative = 2861,
+  detailBdfSwidthY = 2862,
+  detailBdfDwidthY = 2863,
+  detailBdfTooManyChars = 2864,
+  detailBdfChars = 2865,
+  detailBdfCharsAlloc = 2866,
+  detailBdfEncodingTooLarge = 2869,
+  detailBdfTooFewChars = 2870,
+  detailBdfStartFont = 2871,
+  detailBdfFont = 2872,
+  detailBdfSizeMissing = 2873,
+  detailBdfSize = 2874,
+  detailBdfSizeRange = 2875,
+  detailBdfFontBoundingBox = 2876,
+  detailBdfCharsNotPositive = 2877,
+  detailBdfStartProperties = 2878,
+  detailBdfStartPropertiesCount = 2879,
+};
+
+// Message ids that explain a failure no detail names (texts that follow message 1350 as the
+// details do, or, from 1377 on, short reasons that other messages take as their argument).
+enum FailureReason : int {
+  reasonNone = 0,
+  reasonPcfInvalid = 1553,        // a PCF rejection without a detail of its own
+  reasonReadError = 1561,         // %s: the system's error text
+  reasonDamaged = 1562,           // compressed data that do not decode or fail their check
+  reasonCompressHeader = 1563,    // a ".Z" file without a valid header
+  reasonGzipHeader = 1564,        // a ".gz" file without a valid header
+  reasonNoMemory = 1565,          // an allocation failed while the font was read
+  reasonTooLarge = 1566,          // more than a FON file can hold (the read answers 90)
+  reasonRowTooLarge = 1567,       // a row of glyphs beyond an FNT resource's limits
+  reasonNotRegularFile = 1377,    // an input that is a FIFO, device or directory
+  reasonSameFile = 1378,          // an output that is the input file itself
+  reasonSameOutput = 1379,        // an output that another source of the run was written to
+  reasonBdfNegativeBox = 2880,    // BBX with a negative width or height
+  reasonBdfProperty = 2881,       // a property line that does not parse
+  reasonBdfFewProperties = 2882,  // the input or ENDPROPERTIES before the announced count
+  reasonBdfAscentMissing = 2883,  // FONT_ASCENT or FONT_DESCENT not given as a number
+  reasonBdfAscentRange = 2884,    // FONT_ASCENT or FONT_DESCENT beyond 16 bits
+  reasonBdfNoGlyph = 2885,        // no glyph with a code below 65536 and pixels
+  reasonBdfGlyphTooLarge = 2886,  // a compiled glyph that cannot fit any FNT row
+};
+
+// What one run found out about its current file: the reader's error detail, the BDF line
+// counter, and what explains a failure beyond the detail.
+struct ReaderDiagnostics {
+  int detail = detailNone;
+  int line = 0;
+  int reason = reasonNone;
+  int systemError = 0;  // the system's error number of the failure, 0 when it has none
+};
+
+// ---- The memory layer: untyped blocks rounded up to 4 bytes, and owners that give them back ----
+
+void memInit();
+void memTerm();
+// Allocations of a run: the run's fault plan may fail them, and every block that could not be
+// had is counted in the run, so that an operation can tell that memory ran out while it worked.
+void* memAlloc(RunContext& run, size_t size);
+void* memRealloc(RunContext& run, void* block, long long size);
+void memFree(void* block);
+
+struct MemFree {
+  void operator()(void* block) const { memFree(block); }
+};
+
+// An owned array of plain values from the memory layer.
+template <class T>
+using MemArray = std::unique_ptr<T[], MemFree>;
+
+// An array of `count` plain values left unset, for callers that write every value before use;
+// null on overflow or when memory is out.
+template <class T>
+MemArray<T> memAllocArrayUninit(RunContext& run, size_t count) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  if (count > SIZE_MAX / sizeof(T)) return nullptr;
+  return MemArray<T>(static_cast<T*>(memAlloc(run, count * sizeof(T))));
+}
+
+// A zero-filled array of `count` plain values, or null on overflow or when memory is out.
+template <class T>
+MemArray<T> memAllocArray(RunContext& run, size_t count) {
+  MemArray<T> array = memAllocArrayUninit<T>(run, count);
+  if (array) std::memset(static_cast<void*>(array.get()), 0, count * sizeof(T));
+  return array;
+}
+
+// Resizes `array` to `count` values keeping its content; false (array unchanged) on failure.
+template <class T>
+bool memResizeArray(RunContext& run, MemArray<T>& array, size_t count) {
+  if (count == 0 || count > SIZE_MAX / sizeof(T) || count * sizeof(T) > INT64_MAX) return false;
+  void* moved = memRealloc(run, array.get(), static_cast<long long>(count * sizeof(T)));
+  if (moved == nullptr) return false;
+  (void)array.release();
+  array.reset(static_cast<T*>(moved));
+  return true;
+}
+
+template <class T>
+struct MemDelete {
+  void operator()(T* object) const {
+    object->~T();
+    memFree(object);
+  }
+};
+
+// An owned object constructed in a block of the memory layer.
+template <class T>
+using MemOwned = std::unique_ptr<T, MemDelete<T>>;
+
+// A value-initialised (zero-filled) object, or null when memory is out.
+template <class T>
+MemOwned<T> memNew(RunContext& run) {
+  void* block = memAlloc(run, sizeof(T));
+  if (block == nullptr) return nullptr;
+  return MemOwned<T>(new (block) T{});
+}
+
+// ---- The atom table: string interning for property names and values, one table per run ----
+
+using Atom = uint32_t;
+
+struct AtomEntry;
+
+// Bump allocation of entries; everything is given back at once.
+struct AtomChunks {
+  std::vector<MemArray<char>> chunks;
+  size_t used = 0;  // of the last chunk
+  size_t lastSize = 0;
+};
+
+// Open addressing with double hashing, a reverse map from atoms to entries, and the entries with
+// their texts in chunks that are emptied together.
+struct AtomTable {
+  MemArray<AtomEntry*> slots;  // hash table
+  size_t slotCount = 0;
+  size_t entryCount = 0;
+  MemArray<AtomEntry*> byAtom;  // index = atom
+  size_t byAtomSize = 0;
+  Atom lastAtom = 0;
+  AtomChunks entries;
+};
+
+// The atom of the first `length` bytes of `text`; 0 when absent and `create` is 0, or on failure.
+Atom atomMake(RunContext& run, const char* text, int length, int create);
+// The interned text of an atom, or null for 0 and atoms not yet made.
+const char* atomName(const RunContext& run, Atom atom);
+// Forgets every atom of the run; the next one made is 1 again.
+void atomsFree(RunContext& run);
+
+// Test hook: the hash of a text as the table computes it.
+uint32_t atomHash(const char* text, int length);
+
+// ---- The run ----
+
+// test, the memory that ran out, the readers' diagnostics and the atom table. Runs on several
+// threads each have their own; nothing of a run is shared between them.
+
+// The operations a test may make fail.
+enum class FaultPoint { allocate, open, write, seek, flush, close, rename };
+
+// The one seam through which tests make a run fail: the memory layer and the output files ask it
+// before each allocation and file operation. A run without one fails only where the system does.
+class FaultPlan {
+ public:
+  virtual ~FaultPlan() = default;
+  // Counts one operation; true (with errno set as the system would) when it is to fail. Called
+  // from every thread of a run.
+  virtual bool fails(FaultPoint point) = 0;
+};
+
+// A run is also the allocator of its byte images (base/byte_writer.h): through the memory layer,
+// so that they fail as the run's plan says and count as its failures.
+struct RunContext final : ByteAllocator {
+  RunContext() = default;
+  explicit RunContext(FaultPlan* plan) : faults(plan) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  void* resize(void* block, size_t size) override;
+  void release(void* block) override;
+
+  FaultPlan* faults = nullptr;
+  unsigned long long memoryFailures = 0;  // allocations that found no memory (injected included)
+  ReaderDiagnostics diagnostics;
+  AtomTable atoms;
+};
+
+// Whether the run's fault plan fails this operation now.
+inline bool runFails(RunContext& run, FaultPoint point) {
+  return run.faults != nullptr && run.faults->fails(point);
+}
+
+// ---- The font model: the X bitmap font that both readers fill and the conversion consumes ----
+
+// How glyph bitmaps are laid out in memory.
+struct GlyphFormat {
+  int bitOrder;   // 1: leftmost pixel in the most significant bit
+  int byteOrder;  // 1: most significant byte first within a scan unit
+  int glyphPad;   // row padding in bytes: 1, 2, 4 or 8
+  int scanUnit;   // unit of byteOrder in bytes: 1, 2 or 4
+};
+
+// The format the compile driver asks every reader for.
+inline constexpr GlyphFormat compilerGlyphFormat{1, 0, 1, 1};
+
+// Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
+int bytesPerRow(int width, int pad);
+
+// What one FON file can hold: an FNT row holds at most 65536 bitmap bytes, and the FONT
+// resources of all rows end within 0x10000 units of 16 bytes.
+inline constexpr uint32_t fntMaxBitmapBytes = 65536;
+inline constexpr uint64_t fonMaxFontBytes = uint64_t{0x10000} * 16;
+// A read keeps at most a small multiple of that (glyphs of other codes and wider paddings take
+// room that the FON file does not): more bitmap bytes or glyphs make it too large.
+inline constexpr uint64_t readerMaxBitmapBytes = 8 * fonMaxFontBytes;
+inline constexpr int64_t readerMaxGlyphs = 4 * 65536;
+
+// The 8-pixel strips that a glyph `width` pixels wide takes in an FNT bitmap: an even count.
+inline int fntStrips(int width) {
+  return width <= 0 ? 0 : ((width + 7) / 8 + 1) & ~1;
+}
+
+struct GlyphMetrics {
+  int16_t leftSideBearing;
+  int16_t rightSideBearing;
+  int16_t characterWidth;
+  int16_t ascent;
+  int16_t descent;
+  uint16_t attributes;
+};
+static_assert(sizeof(GlyphMetrics) == 12);
+
+struct CharInfo {
+  GlyphMetrics metrics;
+  uint8_t* bits;  // into the font's bitmap block, or null for a glyph without pixels
+};
+
+struct FontProp {
+  Atom name;
+  int32_t value;  // a number, or the atom of a string
+};
+static_assert(sizeof(FontProp) == 8);
+
+// The font-wide flags word.
+struct FontFlags {
+  uint32_t noOverlap : 1;
+  uint32_t terminalFont : 1;
+  uint32_t constantMetrics : 1;
+  uint32_t constantWidth : 1;
+  uint32_t inkInside : 1;
+  uint32_t inkMetrics : 1;
+  uint32_t allExist : 1;
+  uint32_t drawDirection : 2;  // 0 left to right, 1 right to left
+  uint32_t cachable : 1;
+  uint32_t anamorphic : 1;
+  uint32_t unused : 21;
+};
+static_assert(sizeof(FontFlags) == 4);
+
+struct FontInfo {
+  uint16_t firstCol, lastCol, firstRow, lastRow;
+  uint16_t defaultCh;
+  FontFlags flags;
+  int16_t maxOverlap;
+  GlyphMetrics maxbounds, minbounds;
+  GlyphMetrics inkMaxbounds, inkMinbounds;
+  int16_t fontAscent, fontDescent;
+  int32_t nProps;
+  MemArray<FontProp> props;
+  MemArray<uint8_t> isStringProp;  // 1 string, 0 number, one per property
+};
+
+// The glyph store of a font.
+struct BitmapFont {
+  int32_t numChars = 0;
+  MemArray<CharInfo> metrics;         // numChars glyphs in reading order
+  MemArray<GlyphMetrics> inkMetrics;  // numChars tight ink boxes, or null
+  MemArray<uint8_t> bitmaps;          // one block with every glyph's bitmap
+  size_t bitmapsSize = 0;             // bytes of `bitmaps`
+  MemArray<CharInfo*> encoding;       // one per code of the range, row-major; null: no glyph
+  CharInfo* defaultGlyph = nullptr;
+};
+
+// Which reader filled a record (the conversion treats BDF and PCF fonts differently).
+enum class FontOrigin : uint8_t { none, bdf, pcf };
+
+struct FontRecord {
+  FontInfo info{};
+  GlyphFormat format{};
+  MemOwned<BitmapFont> font;
+  FontOrigin origin = FontOrigin::none;
+};
+
+// Columns and rows of a record's encoding range (0 when the range is empty).
+inline size_t encodingColumns(const FontInfo& info) {
+  return info.lastCol >= info.firstCol ? size_t{info.lastCol} - info.firstCol + 1 : 0;
+}
+inline size_t encodingRows(const FontInfo& info) {
+  return info.lastRow >= info.firstRow ? size_t{info.lastRow} - info.firstRow + 1 : 0;
+}
+
+// A record owned by the memory layer, zero-filled; null when memory is out.
+using FontRecordPtr = MemOwned<FontRecord>;
+inline FontRecordPtr fontRecordAlloc(RunContext& run) {
+  return memNew<FontRecord>(run);
+}
+
+// ---- Bitmap helpers: in-place bit and byte reordering of glyph bitmaps, and row repadding ----
+
+void bitOrderInvert(uint8_t* buffer, size_t count);
+void byteSwap2(uint8_t* buffer, size_t count);
+void byteSwap4(uint8_t* buffer, size_t count);
+// Copies `height` rows of `width` pixels between paddings; destination row bytes × height, or 0.
+size_t bitmapRepad(const uint8_t* source, uint8_t* destination, int sourcePad, int destinationPad,
+                   int width, int height);

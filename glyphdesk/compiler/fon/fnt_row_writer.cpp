@@ -1,0 +1,275 @@
+// The FNT row writer: header, character table, face name and strip bitmaps of one 256-code row.
+#include "fnt_row_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "compiler/core/core.h"
+
+namespace {
+
+constexpr int maxColumns = 256;
+
+// The properties an FNT header takes; the last occurrence of a name wins.
+struct RowProperties {
+  int points = 0;
+  int resolutionX = 75;
+  int resolutionY = 75;
+  const char* copyright = nullptr;
+  int weight = 400;
+};
+
+bool isName(const RunContext& run, Atom atom, const char* name) {
+  const char* text = atomName(run, atom);
+  return text != nullptr && std::strcmp(text, name) == 0;
+}
+
+long integerOf(const RunContext& run, const SnfProperty& prop) {
+  if (prop.indirect == 0) return prop.value;
+  const char* text = atomName(run, static_cast<Atom>(prop.value.get()));
+  return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+}
+
+double realOf(const RunContext& run, const SnfProperty& prop) {
+  if (prop.indirect == 0) return prop.value;
+  const char* text = atomName(run, static_cast<Atom>(prop.value.get()));
+  return text != nullptr ? std::strtod(text, nullptr) : 0.0;
+}
+
+RowProperties rowProperties(const RunContext& run, const SnfFont& font) {
+  RowProperties props;
+  for (size_t i = 0; i < font.propertyCount; ++i) {
+    const SnfProperty& prop = font.properties[i];
+    if (isName(run, prop.name, "POINT_SIZE")) {
+      props.points = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "RESOLUTION_X")) {
+      props.resolutionX = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "RESOLUTION_Y")) {
+      props.resolutionY = static_cast<int>(integerOf(run, prop));
+    } else if (isName(run, prop.name, "COPYRIGHT") && prop.indirect != 0) {
+      props.copyright = atomName(run, static_cast<Atom>(prop.value.get()));
+    } else if (isName(run, prop.name, "WEIGHT")) {
+      props.weight = static_cast<int>(realOf(run, prop) * 0.001 * 900);
+    }
+  }
+  return props;
+}
+
+bool isZeroRecord(const SnfCharInfo& ci) {
+  return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
+         ci.ascent == 0 && ci.descent == 0;
+}
+
+// The table width of one glyph record; raises `maxWidth` where the rule says so.
+int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
+  if (isZeroRecord(ci)) return 0;
+  int l = ci.leftSideBearing, r = ci.rightSideBearing, a = ci.characterWidth;
+  int d = r - l;
+  int width;
+  if (leftAligned) {
+    width = d != 0 ? d : a;
+  } else if (a < d) {
+    width = l <= 0 ? d : r;
+    maxWidth = std::max(maxWidth, width);
+  } else if (a <= l || d == a) {
+    width = r;
+  } else if (r > a) {
+    width = r;  // the ink reaches past the advance: widen so no column is lost
+    maxWidth = std::max(maxWidth, width);
+  } else {
+    width = a;
+  }
+  return std::clamp(width, 0, 0xFFFF);
+}
+
+struct RowLayout {
+  size_t columns = 0;
+  size_t firstIndex = 0;  // index of the row's first code in the font's records
+  int widths[maxColumns + 1] = {};
+  int maxWidth = 0;
+  int pixHeight = 0;
+  bool leftAligned = false;
+  size_t headerSize = 0;
+  size_t bitsOffset = 0;
+  uint32_t stripTotal = 0;
+  size_t bitmapBytes = 0;
+};
+
+ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
+                     RowLayout& layout) {
+  const SnfHeader& h = font.header;
+  if (h.lastCol < h.firstCol || h.lastCol >= maxColumns || row < h.firstRow || row > h.lastRow) {
+    return resultFailed;
+  }
+  layout.columns = size_t{h.lastCol} - h.firstCol + 1;
+  layout.firstIndex = static_cast<size_t>(row - h.firstRow) * layout.columns;
+  if (layout.firstIndex + layout.columns > font.charCount) return resultFailed;
+  layout.pixHeight = h.maxbounds.ascent + h.maxbounds.descent;
+  if (layout.pixHeight < 0) return resultFailed;
+  layout.leftAligned = h.minbounds.leftSideBearing < 0 || font.monoOverhang;
+  bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;
+  int maxWidth = constantWidth ? h.maxbounds.characterWidth
+                               : std::max<int>(h.maxbounds.characterWidth, font.maxInkWidth);
+  maxWidth = std::max(maxWidth, 0);
+  uint32_t strips = 0;
+  for (size_t c = 0; c < layout.columns; ++c) {
+    const SnfCharInfo& ci = font.charInfos[layout.firstIndex + c];
+    layout.widths[c] = glyphWidth(ci, layout.leftAligned, maxWidth);
+    strips += static_cast<uint32_t>(fntStrips(layout.widths[c]));
+  }
+  int extraStrips = fntStrips(maxWidth);
+  layout.widths[layout.columns] = extraStrips * 8;
+  layout.maxWidth = maxWidth;
+  layout.stripTotal = strips + static_cast<uint32_t>(extraStrips);
+  uint64_t bitmapBytes = uint64_t{layout.stripTotal} * static_cast<uint64_t>(layout.pixHeight);
+  if (bitmapBytes > fntMaxBitmapBytes) return resultFailed;
+  layout.bitmapBytes = static_cast<size_t>(bitmapBytes);
+  layout.headerSize = wide ? sizeof(FntHeader30) : sizeof(FntHeader);
+  size_t entrySize = wide ? sizeof(FntCharEntry30) : sizeof(FntCharEntry20);
+  layout.bitsOffset = layout.headerSize + (layout.columns + 1) * entrySize + faceLength + 1;
+  if (!wide && layout.bitsOffset + layout.bitmapBytes > 0xFFFF) return resultFailed;
+  return resultSuccess;
+}
+
+std::string faceName(const char* baseName, int row) {
+  return std::string(baseName) + "_" + std::to_string(row);
+}
+
+FntHeader baseHeader(const RunContext& run, const SnfFont& font, const RowLayout& layout,
+                     size_t faceLength, bool wide) {
+  const SnfHeader& h = font.header;
+  RowProperties props = rowProperties(run, font);
+  bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;
+  int pixWidth = constantWidth ? std::max<int>(h.maxbounds.characterWidth, 0) : 0;
+  FntHeader fnt{};
+  fnt.dfVersion = static_cast<uint16_t>(wide ? 0x0300 : 0x0200);
+  fnt.dfSize = static_cast<uint32_t>(layout.bitsOffset + layout.bitmapBytes);
+  if (props.copyright != nullptr) {
+    size_t length = std::strlen(props.copyright);
+    std::memcpy(fnt.dfCopyright, props.copyright, length > 59 ? 58 : length);
+  }
+  fnt.dfPoints = static_cast<uint16_t>(props.points);
+  fnt.dfVertRes = static_cast<uint16_t>(props.resolutionY);
+  fnt.dfHorizRes = static_cast<uint16_t>(props.resolutionX);
+  fnt.dfAscent = static_cast<uint16_t>(h.maxbounds.ascent.get());
+  fnt.dfWeight = static_cast<uint16_t>(props.weight);
+  fnt.dfCharSet = 0x2C;
+  fnt.dfPixWidth = static_cast<uint16_t>(pixWidth);
+  fnt.dfPixHeight = static_cast<uint16_t>(layout.pixHeight);
+  fnt.dfPitchAndFamily = constantWidth ? 0x52 : 0x51;
+  fnt.dfAvgWidth = static_cast<uint16_t>(constantWidth ? pixWidth : font.avgInkWidth);
+  fnt.dfMaxWidth = static_cast<uint16_t>(layout.maxWidth);
+  fnt.dfFirstChar = static_cast<uint8_t>(h.firstCol.get());
+  fnt.dfLastChar = static_cast<uint8_t>(h.lastCol.get());
+  fnt.dfDefaultChar = static_cast<uint8_t>(h.chDefault - h.firstCol);
+  fnt.dfBreakChar = static_cast<uint8_t>(32 - h.firstCol);
+  fnt.dfWidthBytes = static_cast<uint16_t>((layout.stripTotal + 1) & ~1u);
+  fnt.dfFace = static_cast<uint32_t>(layout.bitsOffset - faceLength - 1);
+  fnt.dfBitsOffset = static_cast<uint32_t>(layout.bitsOffset);
+  return fnt;
+}
+
+// Draws one glyph into its character area of `strips` strips, clipped to the area.
+void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int strips,
+               uint8_t* area) {
+  int rowBytes = 0, height = 0;
+  const uint8_t* bits = snfGlyphBits(font, index, rowBytes, height);
+  if (bits == nullptr) return;
+  const SnfCharInfo& ci = font.charInfos[index];
+  int width = ci.rightSideBearing - ci.leftSideBearing;
+  int shift = layout.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
+  int top = font.header.maxbounds.ascent - ci.ascent;
+  auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
+  size_t pixHeight = static_cast<size_t>(layout.pixHeight);
+  for (int y = 0; y < height; ++y) {
+    int row = top + y;
+    if (row < 0 || row >= layout.pixHeight) continue;
+    for (int k = 0; k < rowBytes; ++k) {
+      unsigned value = bits[static_cast<size_t>(y) * rowBytes + k];
+      if (k == rowBytes - 1) value &= lastMask;
+      int bit = k * 8 + shift;
+      int strip = bit >> 3, offset = bit & 7;
+      if (value == 0 || strip >= strips) continue;
+      area[strip * pixHeight + row] |= static_cast<uint8_t>(value >> offset);
+      if (offset != 0 && strip + 1 < strips) {
+        area[(strip + 1) * pixHeight + row] |= static_cast<uint8_t>(value << (8 - offset));
+      }
+    }
+  }
+}
+
+ResultCode drawRow(RunContext& run, const SnfFont& font, const RowLayout& layout,
+                   MemArray<uint8_t>& bitmap) {
+  bitmap = memAllocArray<uint8_t>(run, layout.bitmapBytes);
+  if (bitmap == nullptr) return resultFailed;
+  size_t at = 0;
+  for (size_t c = 0; c < layout.columns; ++c) {
+    int strips = fntStrips(layout.widths[c]);
+    drawGlyph(font, layout.firstIndex + c, layout, strips, bitmap.get() + at);
+    at += static_cast<size_t>(strips) * static_cast<size_t>(layout.pixHeight);
+  }
+  return resultSuccess;
+}
+
+void writeTable(const RowLayout& layout, bool wide, ByteWriter& out) {
+  size_t offset = layout.bitsOffset;
+  for (size_t c = 0; c <= layout.columns; ++c) {
+    uint16_t width = static_cast<uint16_t>(layout.widths[c]);
+    if (wide) {
+      FntCharEntry30 entry{};
+      entry.width = width;
+      entry.offset = static_cast<uint32_t>(offset);
+      out.record(entry);
+    } else {
+      FntCharEntry20 entry{};
+      entry.width = width;
+      entry.offset = static_cast<uint16_t>(offset);
+      out.record(entry);
+    }
+    offset += static_cast<size_t>(fntStrips(layout.widths[c])) * layout.pixHeight;
+  }
+}
+
+}  // namespace
+
+size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide) {
+  RowLayout layout;
+  if (layoutRow(row, faceName(baseName, row).size(), font, wide, layout) != resultSuccess) return 0;
+  return layout.bitsOffset + layout.bitmapBytes;
+}
+
+bool fntFontNeedsWide(const char* baseName, const SnfFont& font) {
+  if (font.useWideFnt) return true;
+  for (int row = font.header.firstRow; row <= font.header.lastRow; ++row) {
+    if (fntRowSize(row, baseName, font, false) == 0 && fntRowSize(row, baseName, font, true) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const SnfFont& font,
+                       bool wide, ByteWriter& out) {
+  std::string face = faceName(baseName, row);
+  RowLayout layout;
+  ResultCode result = layoutRow(row, face.size(), font, wide, layout);
+  MemArray<uint8_t> bitmap;
+  if (result == resultSuccess) result = drawRow(run, font, layout, bitmap);
+  if (result != resultSuccess) return result;
+  if (!out.reserve(out.position() + layout.bitsOffset + layout.bitmapBytes)) return resultFailed;
+  FntHeader header = baseHeader(run, font, layout, face.size(), wide);
+  if (wide) {
+    FntHeader30 header30{};
+    header30.base = header;
+    header30.dfFlags = (font.header.flags.get() & snfFlagConstantWidth) != 0 ? 1u : 2u;
+    out.record(header30);
+  } else {
+    out.record(header);
+  }
+  writeTable(layout, wide, out);
+  out.bytes(face.c_str(), face.size() + 1);
+  out.bytes(bitmap.get(), layout.bitmapBytes);
+  return out.ok() ? resultSuccess : resultFailed;
+}

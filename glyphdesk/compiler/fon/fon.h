@@ -1,0 +1,183 @@
+// The FON writer: the "SNF" font record, the FON file builder over its FNT rows, and the output
+// files that the builder and the fonts.dir builder write through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/byte_writer.h"
+#include "base/little_endian.h"
+#include "compiler/core/core.h"
+
+// ---- The "SNF" font record: per-code glyph records, 16-bit header, properties, ink metrics ----
+
+struct SnfCharInfo {
+  LES16 leftSideBearing;   // 0
+  LES16 rightSideBearing;  // 2
+  LES16 characterWidth;    // 4
+  LES16 ascent;            // 6
+  LES16 descent;           // 8
+  LE16 attributes;         // 10
+  LE32 offsetAndExists;    // 12: bits 0-23 byteOffset, bit 24 exists
+};
+static_assert(sizeof(SnfCharInfo) == 16);
+
+inline constexpr uint32_t snfByteOffsetMask = 0xFFFFFF;
+inline constexpr uint32_t snfExistsBit = 1u << 24;
+
+inline uint32_t snfByteOffset(const SnfCharInfo& ci) {
+  return ci.offsetAndExists.get() & snfByteOffsetMask;
+}
+inline bool snfExists(const SnfCharInfo& ci) {
+  return (ci.offsetAndExists.get() & snfExistsBit) != 0;
+}
+inline void snfSetByteOffset(SnfCharInfo& ci, uint32_t offset) {
+  ci.offsetAndExists =
+      (ci.offsetAndExists.get() & ~snfByteOffsetMask) | (offset & snfByteOffsetMask);
+}
+inline void snfSetExists(SnfCharInfo& ci, bool exists) {
+  uint32_t word = ci.offsetAndExists.get() & ~snfExistsBit;
+  ci.offsetAndExists = exists ? word | snfExistsBit : word;
+}
+
+// Bits of SnfHeader::flags.
+inline constexpr uint32_t snfFlagLinear = 1u << 0;
+inline constexpr uint32_t snfFlagConstantWidth = 1u << 1;
+inline constexpr uint32_t snfFlagInkInside = 1u << 2;
+inline constexpr uint32_t snfFlagInkMetrics = 1u << 3;
+
+struct SnfHeader {
+  LE16 version1;          // 0: 4, set when written
+  LE16 allExist;          // 2
+  LE16 drawDirection;     // 4
+  LE16 noOverlap;         // 6
+  LE16 constantMetrics;   // 8
+  LE16 terminalFont;      // 10
+  LE32 flags;             // 12: snfFlag* bits
+  LE16 firstCol;          // 16
+  LE16 lastCol;           // 18
+  LE16 firstRow;          // 20
+  LE16 lastRow;           // 22
+  LE16 nProps;            // 24
+  LE16 lenStrings;        // 26: set when written
+  LE16 chDefault;         // 28
+  LES16 fontDescent;      // 30
+  LES16 fontAscent;       // 32
+  SnfCharInfo minbounds;  // 34
+  SnfCharInfo maxbounds;  // 50: byteOffset holds the total bitmap size
+  LE16 pixDepth;          // 66: 1
+  LE16 glyphSets;         // 68: 1
+  LE16 version2;          // 70: 4, set when written
+};
+static_assert(sizeof(SnfHeader) == 72);
+
+struct SnfProperty {
+  LE32 name;      // 0: an atom in memory, a string pool offset when written
+  LES32 value;    // 4: a number, or (indirect) an atom / string pool offset
+  LE16 indirect;  // 8: 1 when the value is a string
+};
+static_assert(sizeof(SnfProperty) == 10);
+
+struct SnfFont {
+  SnfHeader header{};
+  MemArray<SnfCharInfo> charInfos;  // one per code of the range, row-major
+  size_t charCount = 0;
+  const uint8_t* bitmaps = nullptr;  // the record's block or `cellBitmaps`
+  size_t bitmapsSize = 0;
+  MemArray<uint8_t> cellBitmaps;       // the block of a cell-padded font
+  MemArray<const uint8_t*> glyphBits;  // per code: its bitmap in `bitmaps`, null for none
+  MemArray<SnfProperty> properties;
+  size_t propertyCount = 0;  // the record's full count (the header's nProps keeps 16 bits)
+  // Ink metrics, present when the header's snfFlagInkMetrics is set: the bounds and one record
+  // per code of the range (zero for a code without glyph).
+  SnfCharInfo inkMin{}, inkMax{};
+  MemArray<SnfCharInfo> inkInfos;
+  FontOrigin origin = FontOrigin::none;
+  // Measures for the FNT writer.
+  uint64_t totalBitmapBytes = 0;
+  bool useWideFnt = false;
+  int16_t maxInkWidth = 0;
+  int16_t avgInkWidth = 0;
+  bool monoOverhang = false;
+};
+
+// Converts a record read by either reader: 85; 80 when memory is out or a glyph's metrics do not
+// fit the record's 16-bit fields; 90 when a glyph's bitmap lies beyond the 24-bit byte offsets.
+// On failure `font` is left empty.
+ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font);
+// Frees what the conversion allocated (not the record's bitmap block).
+void snfFontRelease(SnfFont& font);
+
+// The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
+// glyph does not exist, has no pixels or does not lie wholly inside the font's block.
+const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height);
+
+// ---- Output files: created under a temporary name and renamed into place when complete; every
+// operation asks the run's fault plan first ----
+
+// and renamed into place when complete. Every operation asks the run's fault plan first.
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() { close(); }
+
+  bool isOpen() const { return fd_ >= 0; }
+  // Writes the whole block at the current position; false on any failure or short write.
+  bool write(const void* data, size_t size);
+  bool seek(uint64_t position);
+  // Hands the bytes written to the system (nothing is buffered here); false on failure.
+  bool flush();
+  // Makes the bytes written durable; false on failure.
+  bool sync();
+  // Closes the file (also when it fails); false when the system reports an error. Idempotent.
+  bool close();
+
+ private:
+  friend bool outputCreateTemporary(RunContext& run, const std::string& directory,
+                                    const std::string& name, OutputFile& file, std::string& path);
+  int fd_ = -1;
+  FaultPlan* faults_ = nullptr;
+};
+
+// Creates a new, empty file in `directory` under an unpredictable temporary name for the file
+// `name` it is to replace (never an existing file; removed when the process is interrupted until
+// it is renamed or removed, temp_files.h) and opens `file` on it; its path goes to `path`. False
+// with errno set.
+bool outputCreateTemporary(RunContext& run, const std::string& directory, const std::string& name,
+                           OutputFile& file, std::string& path);
+// Moves `from` over `to` in one step; false with errno set.
+bool outputRename(RunContext& run, const std::string& from, const std::string& to);
+// Removes a file made by outputCreateTemporary (errno kept from before).
+void outputRemove(const std::string& path);
+
+// Makes SIGINT, SIGTERM and SIGHUP (each unless it is ignored) remove every temporary file of the
+// process and then end it as the signal does by default (a shell reports 130, 143 and 129).
+void tempFilesRemoveOnSignals();
+
+// ---- The FON file builder: a code-less New Executable with FONTDIR, FONT and "SNF" resources ----
+
+// The base name of a font file: the file name without a trailing ".Z" or ".gz" and without its
+// extension (the last four characters), at most 8 characters, A-Z lowercased.
+std::string fontBaseName(std::string_view path);
+
+// What a build found, for callers that want more than the result code.
+struct FonWriteInfo {
+  const char* failedField = nullptr;  // the field that did not fit, with 90
+  int rows = 0;
+  bool wide = false;  // the rows were written as FNT 3.0
+  size_t size = 0;    // bytes of the image
+};
+
+// Builds the whole FON image of `font` in memory: 85, 80 (a row or memory), 90 (a field that
+// does not fit, named in `info`). Sets the header's version and string-pool fields.
+ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, ByteWriter& image,
+                         FonWriteInfo* info = nullptr);
+// Builds the image, then writes it to `out` and flushes: 85, a build failure (nothing written),
+// or 91 when a seek, write or flush fails. The caller closes `out`.
+ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
+                    FonWriteInfo* info = nullptr);

@@ -1,0 +1,328 @@
+// The FON file builder: lays out headers, resource table, names and resources in one image.
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
+#include "fnt_row_writer.h"
+#include "fon_layout.h"
+
+namespace {
+
+constexpr uint16_t typeFontDir = 0x8007;
+constexpr uint16_t typeFont = 0x8008;
+constexpr uint16_t flagsFontDir = 0x0C50;
+constexpr uint16_t flagsFont = 0x1C30;
+constexpr uint16_t flagsSnf = 0x0C20;
+constexpr size_t unit = size_t{1} << fonAlignmentShift;
+
+// Where each resource went, for the resource table and the headers.
+struct Span {
+  size_t start = 0;
+  size_t length = 0;  // padded to whole units
+};
+
+struct Build {
+  Build(RunContext& context, const SnfFont& source, std::string base)
+      : run(context), font(source), baseName(std::move(base)) {}
+  RunContext& run;
+  const SnfFont& font;
+  std::string baseName;
+  int rows = 0;
+  bool wide = false;
+  size_t tableSize = 0;
+  size_t entryTablePosition = 0;
+  size_t nonresidentPosition = 0;
+  size_t descriptionLength = 0;
+  Span fontDir;
+  MemArray<Span> fontSpans;
+  Span snf;
+  const char* failedField = nullptr;
+};
+
+// The one range check: `value` must not exceed `limit`, else the build fails with `code` and
+// remembers the field.
+bool fits(Build& build, uint64_t value, uint64_t limit, const char* field, ResultCode code,
+          ResultCode& result) {
+  if (value <= limit) return true;
+  if (build.failedField == nullptr) build.failedField = field;
+  result = code;
+  return false;
+}
+
+std::string faceName(const Build& build, int k) {
+  return build.baseName + "_" + std::to_string(build.font.header.firstRow + k);
+}
+
+// Resident names, entry table and nonresident names behind the resource table.
+void writeNames(Build& build, ByteWriter& image) {
+  image.u8(static_cast<uint8_t>(build.baseName.size()));
+  image.bytes(build.baseName.data(), build.baseName.size());
+  image.u8(0);
+  build.entryTablePosition = image.position();
+  image.zeros(2);
+  std::string description = "FONTRES : " + build.baseName;
+  build.nonresidentPosition = image.position();
+  build.descriptionLength = description.size();
+  image.u8(static_cast<uint8_t>(description.size()));
+  image.bytes(description.data(), description.size());
+  image.zeros(3);
+  image.padTo(unit);
+}
+
+size_t fontDirSize(const Build& build) {
+  size_t size = 2;
+  for (int k = 0; k < build.rows; ++k)
+    size += 2 + fonFontDirHeaderBytes + 1 + faceName(build, k).size() + 1;
+  return size;
+}
+
+// Closes a resource that began at `start`: pads it and checks its offset and length.
+bool endResource(Build& build, ByteWriter& image, size_t start, Span& span, const char* offsetField,
+                 const char* lengthField, ResultCode& result) {
+  image.padTo(unit);
+  span.start = start;
+  span.length = image.position() - start;
+  return fits(build, start / unit, 0xFFFF, offsetField, resultTooLarge, result) &&
+         fits(build, span.length / unit, 0xFFFF, lengthField, resultTooLarge, result);
+}
+
+ResultCode writeRows(Build& build, ByteWriter& image) {
+  ResultCode result = resultSuccess;
+  for (int k = 0; k < build.rows; ++k) {
+    size_t start = image.position();
+    result = fntRowWrite(build.run, build.font.header.firstRow + k, build.baseName.c_str(),
+                         build.font, build.wide, image);
+    if (result != resultSuccess) return result;
+    if (!endResource(build, image, start, build.fontSpans[k], "FONT resource offset",
+                     "FONT resource length", result) ||
+        !fits(build, image.position() / unit, 0x10000, "FONT resource end", resultTooLarge,
+              result)) {
+      return result;
+    }
+  }
+  return image.ok() ? resultSuccess : resultFailed;
+}
+
+// The FONTDIR data, from the FNT rows already in the image.
+bool patchFontDir(const Build& build, ByteWriter& image) {
+  ByteWriter dir(build.run);
+  dir.u16(static_cast<uint16_t>(build.rows));
+  for (int k = 0; k < build.rows; ++k) {
+    const size_t row = build.fontSpans[k].start;
+    FntHeader header = image.recordAt<FntHeader>(row);
+    dir.u16(static_cast<uint16_t>(k + 1));
+    dir.bytes(&header, offsetof(FntHeader, dfDevice));  // dfVersion .. dfWidthBytes
+    dir.zeros(4);
+    dir.record(header.dfFace);
+    dir.zeros(4);
+    dir.u8(0);
+    std::string face = faceName(build, k);
+    dir.bytes(face.c_str(), face.size() + 1);
+  }
+  if (!dir.ok()) return false;
+  image.patch(build.fontDir.start, dir.data(), dir.position());
+  return image.ok();
+}
+
+const char* textOrEmpty(const RunContext& run, uint32_t atom) {
+  const char* text = atomName(run, atom);
+  return text != nullptr ? text : "";
+}
+
+// The "SNF" resource: header, glyph records, property records, string pool, ink metrics.
+ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
+  ResultCode result = resultSuccess;
+  if (!fits(build, font.propertyCount, 0xFFFF, "nProps", resultTooLarge, result)) return result;
+  ByteWriter pool(build.run);
+  MemArray<SnfProperty> records = memAllocArray<SnfProperty>(build.run, font.propertyCount);
+  if (records == nullptr) return resultFailed;
+  for (size_t i = 0; i < font.propertyCount; ++i) {
+    const SnfProperty& prop = font.properties[i];
+    records[i] = prop;
+    records[i].name = static_cast<uint32_t>(pool.position());
+    const char* name = textOrEmpty(build.run, prop.name);
+    pool.bytes(name, std::strlen(name) + 1);
+    if (prop.indirect != 0) {
+      records[i].value = static_cast<int32_t>(pool.position());
+      const char* value = textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()));
+      pool.bytes(value, std::strlen(value) + 1);
+    }
+  }
+  pool.padTo(4);
+  if (!pool.ok()) return resultFailed;
+  if (!fits(build, pool.position(), 0xFFFF, "lenStrings", resultTooLarge, result)) return result;
+  font.header.nProps = static_cast<uint16_t>(font.propertyCount);
+  font.header.lenStrings = static_cast<uint16_t>(pool.position());
+  size_t start = image.position();
+  image.record(font.header);
+  image.bytes(font.charInfos.get(), font.charCount * sizeof(SnfCharInfo));
+  image.bytes(records.get(), font.propertyCount * sizeof(SnfProperty));
+  image.bytes(pool.data(), pool.position());
+  if ((font.header.flags.get() & snfFlagInkMetrics) != 0 && font.inkInfos != nullptr) {
+    image.record(font.inkMin);
+    image.record(font.inkMax);
+    image.bytes(font.inkInfos.get(), font.charCount * sizeof(SnfCharInfo));
+  }
+  if (!endResource(build, image, start, build.snf, "SNF resource offset", "SNF resource length",
+                   result)) {
+    return result;
+  }
+  return image.ok() ? resultSuccess : resultFailed;
+}
+
+void typeInfo(ByteWriter& table, uint16_t type, uint16_t count) {
+  ResourceTypeInfo info{};
+  info.type = type;
+  info.count = count;
+  table.record(info);
+}
+
+void resourceEntry(ByteWriter& table, const Span& span, uint16_t flags, uint16_t id) {
+  ResourceEntry entry{};
+  entry.offset = static_cast<uint16_t>(span.start / unit);
+  entry.length = static_cast<uint16_t>(span.length / unit);
+  entry.flags = flags;
+  entry.id = id;
+  table.record(entry);
+}
+
+bool patchResourceTable(const Build& build, ByteWriter& image) {
+  const auto r = static_cast<uint16_t>(build.rows);
+  ByteWriter table(build.run);
+  table.u16(fonAlignmentShift);                                                           // 0
+  typeInfo(table, typeFontDir, 1);                                                        // 2
+  resourceEntry(table, build.fontDir, flagsFontDir, static_cast<uint16_t>(12 * r + 58));  // 10
+  typeInfo(table, typeFont, r);                                                           // 22
+  for (uint16_t k = 0; k < r; ++k) {                                                      // 30
+    resourceEntry(table, build.fontSpans[k], flagsFont, static_cast<uint16_t>(0x8001 + k));
+  }
+  typeInfo(table, static_cast<uint16_t>(12 * r + 66), 1);  // 30 + 12R
+  resourceEntry(table, build.snf, flagsSnf, 0x8001);       // 38 + 12R
+  table.zeros(8);                                          // 50 + 12R
+  table.u8(7);                                             // 58 + 12R
+  table.bytes("FONTDIR", 7);
+  table.u8(3);  // 66 + 12R
+  table.bytes("SNF", 3);
+  table.u8(0);  // 70 + 12R
+  if (!table.ok() || table.position() != build.tableSize) return false;
+  image.patch(fonResourceTablePosition, table.data(), table.position());
+  return image.ok();
+}
+
+bool patchHeaders(const Build& build, ByteWriter& image) {
+  const Span& last = build.fontSpans[build.rows - 1];
+  size_t end = last.start + last.length;  // E
+  DosHeader dos{};
+  dos.magic = 0x5A4D;
+  dos.lastPageBytes = static_cast<uint16_t>(end % 512);
+  dos.pageCount = static_cast<uint16_t>(end / 512);
+  dos.headerParagraphs = 0x20;
+  dos.maximumAllocation = 0xFFFF;
+  dos.initialSs = 4;
+  dos.initialSp = 0x100;
+  dos.checksum = 0xEB10;
+  dos.relocationOffset = 0x40;
+  dos.neHeaderOffset = static_cast<uint32_t>(fonNeHeaderPosition);
+  NeHeader ne{};
+  ne.signature[0] = 'N';
+  ne.signature[1] = 'E';
+  ne.linkerVersion = 5;
+  ne.linkerRevision = 1;
+  const auto entryOffset = static_cast<uint16_t>(build.entryTablePosition - fonNeHeaderPosition);
+  ne.entryTableOffset = entryOffset;
+  ne.entryTableLength = 2;
+  ne.moduleFlags = 0x8000;
+  ne.nonresidentNamesLength = static_cast<uint16_t>(build.descriptionLength + 4);
+  ne.segmentTableOffset = 0x40;
+  ne.resourceTableOffset = 0x40;
+  ne.residentNamesOffset = static_cast<uint16_t>(0x40 + build.tableSize);
+  ne.moduleReferenceOffset = entryOffset;
+  ne.importedNamesOffset = entryOffset;
+  ne.nonresidentNamesPosition = static_cast<uint32_t>(build.nonresidentPosition);
+  ne.alignmentShift = fonAlignmentShift;
+  ne.resourceSegmentCount = 3;
+  ne.targetSystem = 2;
+  ne.expectedVersion[0] = 3;
+  image.patchRecord(0, dos);
+  image.patchRecord(fonNeHeaderPosition, ne);
+  return image.ok();
+}
+
+ResultCode buildImage(Build& build, SnfFont& font, ByteWriter& image) {
+  const SnfHeader& h = font.header;
+  build.rows = h.lastCol >= h.firstCol && h.lastRow >= h.firstRow ? h.lastRow - h.firstRow + 1 : 0;
+  build.fontSpans = memAllocArray<Span>(build.run, static_cast<size_t>(build.rows));
+  if (build.rows == 0 || build.baseName.empty() || build.fontSpans == nullptr) return resultFailed;
+  font.header.version1 = 4;
+  font.header.version2 = 4;
+  build.wide = fntFontNeedsWide(build.baseName.c_str(), font);
+  build.tableSize = 12 * static_cast<size_t>(build.rows) + 71;
+  image.zeros(fonResourceTablePosition + build.tableSize);  // headers and table, patched last
+  writeNames(build, image);
+  ResultCode result = resultSuccess;
+  size_t start = image.position();
+  image.zeros(fontDirSize(build));
+  if (!endResource(build, image, start, build.fontDir, "FONTDIR resource offset",
+                   "FONTDIR resource length", result)) {
+    return result;
+  }
+  result = writeRows(build, image);
+  if (result == resultSuccess) result = writeSnf(build, font, image);
+  if (result != resultSuccess) return result;
+  bool patched =
+      patchFontDir(build, image) && patchResourceTable(build, image) && patchHeaders(build, image);
+  return patched ? resultSuccess : resultFailed;
+}
+
+void fillInfo(const Build& build, const ByteWriter& image, FonWriteInfo* info) {
+  if (info == nullptr) return;
+  info->failedField = build.failedField;
+  info->rows = build.rows;
+  info->wide = build.wide;
+  info->size = image.position();
+}
+
+// The image is complete in memory: one write (the caller renames the file into place afterwards).
+bool writeImage(const ByteWriter& image, OutputFile& out) {
+  return out.write(image.data(), image.position()) && out.flush();
+}
+
+}  // namespace
+
+std::string fontBaseName(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (std::string_view suffix : {std::string_view(".Z"), std::string_view(".gz")}) {
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+      name.remove_suffix(suffix.size());
+      break;
+    }
+  }
+  if (name.size() > 4) name.remove_suffix(4);
+  std::string base(name.substr(0, 8));
+  for (char& c : base) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return base;
+}
+
+ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, ByteWriter& image,
+                         FonWriteInfo* info) {
+  Build build(run, font, fontBaseName(inputPath));
+  ResultCode result = buildImage(build, font, image);
+  fillInfo(build, image, info);
+  return result;
+}
+
+ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
+                    FonWriteInfo* info) {
+  Build build(run, font, fontBaseName(inputPath));
+  ByteWriter image(run);
+  ResultCode result = buildImage(build, font, image);
+  fillInfo(build, image, info);
+  if (result != resultSuccess) return result;
+  return writeImage(image, out) ? resultSuccess : resultWriteError;
+}

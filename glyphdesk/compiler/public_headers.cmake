@@ -1,0 +1,31 @@
+# Fails when a source outside a folder of the compiler includes one of the folder's internal
+# headers (every header but its public one). Run as a test: cmake -DROOT=<repository> -P this.
+cmake_minimum_required(VERSION 3.25)
+set(folders core source bdf pcf fon)
+set(public_core core.h)
+set(public_source source.h)
+set(public_bdf bdf.h)
+set(public_pcf pcf.h)
+set(public_fon fon.h)
+file(GLOB_RECURSE sources ${ROOT}/glyphdesk/*.cpp ${ROOT}/glyphdesk/*.h ${ROOT}/tools/*.cpp
+     ${ROOT}/tools/*.h ${ROOT}/bench/*.cpp ${ROOT}/platform/*.cpp ${ROOT}/platform/*.h
+     ${ROOT}/control/*.cpp ${ROOT}/control/*.h)
+set(failures "")
+foreach(source ${sources})
+  file(STRINGS ${source} includes REGEX "^#include \"compiler/[a-z]+/[a-z_]+\\.h\"")
+  foreach(line ${includes})
+    string(REGEX MATCH "compiler/([a-z]+)/([a-z_]+\\.h)" match "${line}")
+    set(folder ${CMAKE_MATCH_1})
+    set(header ${CMAKE_MATCH_2})
+    if(NOT folder IN_LIST folders)
+      list(APPEND failures "${source}: ${line} (no such folder)")
+    elseif(NOT header STREQUAL public_${folder} AND
+           NOT source MATCHES "^${ROOT}/glyphdesk/compiler/${folder}/")
+      list(APPEND failures "${source}: ${line} (internal to ${folder}/)")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "internal headers included from outside their folder:\n${text}")
+endif()

@@ -1,0 +1,20 @@
+// The font source's decoders and what the backends share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compiler/source/source.h"
+
+// Stacks a decoder over `raw`; null (raw closed, `failure` set) when the header is not valid or
+// memory is out.
+FontSourcePtr lzwSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure);
+FontSourcePtr gzipSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailure& failure);
+
+// For the backends: `count` bytes were put in the buffer; answers the first byte (or -1 when none).
+int fontSourceFilled(FontSource& source, size_t count);
+// For the decoders: discards `count` bytes by reading them.
+int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
+
+// Makes a source around a backend (shared by the backends).
+FontSourcePtr fontSourceMake(RunContext& run, MemOwned<FontSourceBackend> backend);
