@@ -19,7 +19,7 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 58> kExportTable = {{
+inline const std::array<ExportEntry, 66> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -28,6 +28,13 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(9, registrySetInt),
     QZ_EXPORT_ENTRY(10, registryGetString),
     QZ_EXPORT_ENTRY(11, registrySetString),
+    QZ_EXPORT_ENTRY(12, localResourceInit),
+    QZ_EXPORT_ENTRY(13, localResourceTerm),
+    QZ_EXPORT_ENTRY(14, localResourceGetInstance),
+    QZ_EXPORT_ENTRY(15, localResourceGetKeyboard),
+    QZ_EXPORT_ENTRY(16, localResourceGetLanguage),
+    QZ_EXPORT_ENTRY(17, localResourceGetName),
+    QZ_EXPORT_ENTRY(18, localResourceSetName),
     QZ_EXPORT_ENTRY(44, registryRestart),
     QZ_EXPORT_ENTRY(54, registryGetSecurity),
     QZ_EXPORT_ENTRY(55, registrySetSecurity),
@@ -44,6 +51,7 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(89, localResourceInitForZephra),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
     QZ_EXPORT_ENTRY(92, hdbInit),
     QZ_EXPORT_ENTRY(93, hdbTerm),

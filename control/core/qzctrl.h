@@ -53,6 +53,16 @@ QZCTRL_API int registrySetFileMapping(const char* iniName, const char* registryN
 /* Password key. */
 QZCTRL_API int registryPasswordInit(void);
 
+/* Language resources and keyboard detection. */
+QZCTRL_API int localResourceInit(HINSTANCE program);
+QZCTRL_API int localResourceInitForZephra(HINSTANCE program, const char* path);
+QZCTRL_API void localResourceTerm(void);
+QZCTRL_API HINSTANCE localResourceGetInstance(void);
+QZCTRL_API int localResourceGetKeyboard(void);
+QZCTRL_API int localResourceGetLanguage(char* buffer);
+QZCTRL_API char* localResourceGetName(char* buffer);
+QZCTRL_API int localResourceSetName(const char* path);
+
 /* History lists. */
 QZCTRL_API int historyInit(const char* path);
 QZCTRL_API int historyTerm(void);

@@ -9,6 +9,7 @@
 
 #include "guard.h"
 #include "keywords.h"
+#include "local_resource.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "qzctrl.h"
@@ -150,7 +151,7 @@ std::string helpFile(MasterView& master) {
   }
   char suffix[kValueBuffer];
   localResourceGetLanguage(suffix);
-  std::string path = programDirectory() + "help/qz" + suffix + ".html";
+  std::string path = programDirectory() + "help/qz" + languageFileSuffix(suffix) + ".html";
   if (platform::regularFileExists(path)) return path;
   return programDirectory() + "help/qzus.html";
 }

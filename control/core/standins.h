@@ -1,11 +1,6 @@
-// Minimal stand-ins for services of parts of qzctrl that are not built yet: the language
-// suffix, the keymap of the detected keyboard, the platform kind and the screen's size.
+// Minimal stand-ins for services of parts of qzctrl that are not built yet: the keymap of the
+// detected keyboard, the platform kind and the screen's size.
 #pragma once
-
-extern "C" {
-// Language number of the "Language" setting; its suffix in buffer (at least 261 characters).
-int localResourceGetLanguage(char* buffer);
-}
 
 namespace qz {
 
