@@ -170,4 +170,14 @@ struct WindowManager {
 const WindowManager* windowManager();
 const WindowManager* x11WindowManager();
 
+// The keyboard layout the display's server uses.
+struct KeyboardLayout {
+  // Its first layout and that layout's variant ("de", "nodeadkeys"; the variant may be empty);
+  // false when the display does not tell.
+  bool (*first)(std::string* layout, std::string* variant);
+};
+// The chosen display's keyboard layout; null where it has none (headless).
+const KeyboardLayout* keyboardLayout();
+const KeyboardLayout* x11KeyboardLayout();
+
 }  // namespace platform::display
