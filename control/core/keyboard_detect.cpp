@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/keyboard.h"
+#include "qzctrl.h"
+
 namespace {
 
 struct KeyboardRow {
@@ -105,4 +108,18 @@ const char* keymapOfKeyboard(int number) {
   return kKeymaps[number];
 }
 
+int keyboardDetect() {
+  char name[KL_NAMELENGTH] = {};
+  const bool named = GetKeyboardLayoutNameA(name) != 0;
+  return keyboardNumber(GetKeyboardType(0), GetKeyboardType(1), named ? name : nullptr);
+}
+
+const char* keymapFileName() {
+  return keymapOfKeyboard(keyboardDetect());
+}
+
 }  // namespace qz
+
+extern "C" int localResourceGetKeyboard() {
+  return qz::keyboardDetect();
+}

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "guard.h"
+#include "keyboard_detect.h"
 #include "keywords.h"
 #include "local_resource.h"
 #include "platform/profile.h"

@@ -1,5 +1,4 @@
-// Stand-ins: the unrecognised keyboard's keymap, the platform kind and the physical size of the
-// default screen.
+// Stand-ins: the platform kind and the physical size of the default screen.
 #include "standins.h"
 
 namespace {
@@ -12,9 +11,6 @@ constexpr int kScreenHeightMm = 203;
 
 namespace qz {
 
-const char* keymapFileName() {
-  return "us.kmp";
-}
 int osPlatform() {
   return 0;
 }

@@ -1,11 +1,8 @@
-// Minimal stand-ins for services of parts of qzctrl that are not built yet: the keymap of the
-// detected keyboard, the platform kind and the screen's size.
+// Minimal stand-ins for services of parts of qzctrl that are not built yet: the platform kind
+// and the screen's size.
 #pragma once
 
 namespace qz {
-
-// Keymap file of the detected keyboard ("us.kmp" while no keyboard is detected).
-const char* keymapFileName();
 
 // Platform kind: 3 Windows NT, 4 Windows 95, 5 Win32s, 0 anything else (this one).
 int osPlatform();

@@ -89,7 +89,7 @@ TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
 TEST(ExportTable, InternalFunctionsAreHidden) {
   Library lib;
   ASSERT_NE(lib.get(), nullptr);
-  for (const char* name : {"localResourceGetLanguage", "GetPrivateProfileStringA", "RegOpenKeyExA",
+  for (const char* name : {"_ZN2qz14keymapFileNameEv", "GetPrivateProfileStringA", "RegOpenKeyExA",
                            "_ZN2qz9lookupIntEi", "qzTestModuleMarker"}) {
     EXPECT_EQ(::dlsym(lib.get(), name), nullptr) << name;
   }
