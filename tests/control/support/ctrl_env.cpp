@@ -50,6 +50,9 @@ void CtrlEnv::SetUp() {
   ::setenv("QZ_REGISTRY_CURRENT_USER", (root_ + "reg/user/registry.db").c_str(), 1);
   ::setenv("QZ_REGISTRY_USERS", (root_ + "reg/system/default-user.db").c_str(), 1);
   ::setenv("QZ_REGISTRY_LOCAL_MACHINE", (root_ + "reg/system/machine.db").c_str(), 1);
+  // The keyboard of the locale, on the headless display: the keymap defaults are known.
+  ::setenv("QZ_DISPLAY", "headless", 1);
+  ::setenv("LC_ALL", "C", 1);
   qz::settingsStoreReset();
   qz::historyStoreReset();
   qz::hdbStoreReset();
