@@ -53,14 +53,19 @@ QZCTRL_API int registrySetFileMapping(const char* iniName, const char* registryN
 /* Password key. */
 QZCTRL_API int registryPasswordInit(void);
 
-/* Language resources and keyboard detection. */
+/* Language resources and keyboard detection. The bundle qzres<suffix>.so lies in the program's
+   bundle directory; a relative path given here lies there too. */
 QZCTRL_API int localResourceInit(HINSTANCE program);
 QZCTRL_API int localResourceInitForZephra(HINSTANCE program, const char* path);
 QZCTRL_API void localResourceTerm(void);
+/* The loaded bundle, or null when none is loaded. */
 QZCTRL_API HINSTANCE localResourceGetInstance(void);
 QZCTRL_API int localResourceGetKeyboard(void);
+/* The language number; its suffix in buffer (at least 261 characters). */
 QZCTRL_API int localResourceGetLanguage(char* buffer);
+/* The bundle's name in buffer (at least 261 characters); the position of its terminating zero. */
 QZCTRL_API char* localResourceGetName(char* buffer);
+/* Loads the bundle at path (at most 260 characters) in place of the loaded one. */
 QZCTRL_API int localResourceSetName(const char* path);
 
 /* History lists. */
