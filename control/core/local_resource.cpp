@@ -4,8 +4,10 @@
 
 #include <strings.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -33,7 +35,6 @@ constexpr int kEnglish = 2;
 constexpr char kEnglishSuffix[] = "us";
 constexpr char kLibraryName[] = "qzres";
 constexpr size_t kSuffixLimit = 8;
-constexpr size_t kNameLimit = 260;  // the library name, without its terminating zero
 
 struct LocalResourceState {
   int loadCount = 0;
@@ -64,7 +65,7 @@ int languageOf(std::string& suffix) {
 }
 
 std::string moduleFileName(HINSTANCE module) {
-  char name[kNameLimit + 1];
+  char name[qz::kValueBuffer];
   return GetModuleFileNameA(module, name, sizeof name) != 0 ? name : "";
 }
 
@@ -206,7 +207,7 @@ extern "C" HINSTANCE localResourceGetInstance() {
 extern "C" char* localResourceGetName(char* buffer) {
   if (buffer == nullptr) return nullptr;
   const LocalResourceState& s = state();
-  size_t n = s.library == nullptr ? 0 : s.name.size() < kNameLimit ? s.name.size() : kNameLimit;
+  size_t n = s.library == nullptr ? 0 : std::min(s.name.size(), qz::kNameLimit);
   std::memcpy(buffer, s.name.data(), n);
   buffer[n] = '\0';
   return buffer + n;
@@ -214,7 +215,7 @@ extern "C" char* localResourceGetName(char* buffer) {
 
 extern "C" int localResourceSetName(const char* path) {
   LocalResourceState& s = state();
-  if (s.library == nullptr || path == nullptr || std::strlen(path) > kNameLimit) return 0;
+  if (s.library == nullptr || path == nullptr || std::strlen(path) > qz::kNameLimit) return 0;
   HMODULE library = LoadLibraryA(pathIn(s.bundleDirectory, path).c_str());
   if (library == nullptr) return 0;
   s.library = library;  // the bundle loaded before stays loaded: its resources may be in use
