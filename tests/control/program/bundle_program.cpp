@@ -1,8 +1,9 @@
 // bundle_program: a program of the product in miniature. It links libqzctrl.so, has the library
-// load the language bundle of its settings, and shows the about box (dialog 11500) and a main
-// window with the main menu (6325) from the bundle. It prints what it shows and answers commands
-// on its standard input:
-//   shot DIR   PNG pictures of both windows, DIR/about.png and DIR/menu.png ("shot" when written)
+// load the language bundle of its settings, and shows the about box (dialog 11500) and the main
+// window (dialog 6300) with the main menu (6325) from the bundle. It prints what it shows and
+// answers commands on its standard input:
+//   shot DIR   PNG pictures of both windows and the screen: DIR/about.png, DIR/menu.png and
+//              DIR/screen.png ("shot" when written)
 //   open KEY   Alt and KEY typed on the headless display (a menu's mnemonic)
 //   quit       ends the program
 // Lines it prints: "bundle FILE", "language NUMBER SUFFIX", "dialog CAPTION", "control ID LEFT
@@ -28,14 +29,13 @@
 namespace {
 
 constexpr int kAboutBox = 11500;
+constexpr int kMainWindow = 6300;
 constexpr int kMainMenu = 6325;
 constexpr UINT_PTR kInputTimer = 1;
-constexpr char kMainClass[] = "QzBundleProgram";
 
 struct Windows {
   HWND about = nullptr;
   HWND main = nullptr;
-  HMENU menu = nullptr;
 };
 Windows shown;  // the program's two windows
 
@@ -62,7 +62,8 @@ void command(const std::string& line) {
     const std::string dir = line.substr(5);
     const bool about = platform::displayWritePng(shown.about, (dir + "/about.png").c_str());
     const bool main = platform::displayWritePng(shown.main, (dir + "/menu.png").c_str());
-    say(about && main ? "shot" : "no shot");
+    const bool screen = platform::displayWritePng(nullptr, (dir + "/screen.png").c_str());
+    say(about && main && screen ? "shot" : "no shot");
   } else if (line.size() == 6 && line.rfind("open ", 0) == 0) {
     platform::displayKey(VK_MENU, true);
     platform::displayType(static_cast<UINT>(line[5]));
@@ -100,23 +101,28 @@ INT_PTR aboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-LRESULT mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
     case WM_TIMER:
       if (wParam == kInputTimer) readCommands();
-      return 0;
+      return TRUE;
     case WM_INITMENUPOPUP: {
       auto popup = reinterpret_cast<HMENU>(wParam);
       char first[261] = {};
       GetMenuStringA(popup, 0, first, sizeof first, MF_BYPOSITION);
       say("popup " + std::to_string(LOWORD(lParam)) + " " + first);
-      return 0;
+      return TRUE;
     }
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return TRUE;
     case WM_DESTROY:
       PostQuitMessage(0);
-      return 0;
+      return TRUE;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return FALSE;
   }
 }
 
@@ -130,15 +136,25 @@ BOOL sayControl(HWND control, LPARAM dialog) {
   return TRUE;
 }
 
-// The about box from the bundle's template, made under the program's instance.
-HWND openAbout(HINSTANCE program, HINSTANCE bundle) {
+// A dialog from the bundle's template, made under the program's instance, at (x, y).
+HWND openDialog(HINSTANCE program, HINSTANCE bundle, int id, DLGPROC proc, int x, int y) {
   DialogTemplateView view;
-  if (!resourceLoadDialog(bundle, kAboutBox, view)) return nullptr;
-  HWND about = CreateDialogIndirectParamA(program, &view, nullptr, aboutProc, 0);
+  if (!resourceLoadDialog(bundle, static_cast<uint32_t>(id), view)) return nullptr;
+  HWND dialog = CreateDialogIndirectParamA(program, &view, nullptr, proc, 0);
+  if (dialog == nullptr) return nullptr;
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  return dialog;
+}
+
+void show(HWND window) {
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+}
+
+HWND openAbout(HINSTANCE program, HINSTANCE bundle) {
+  HWND about = openDialog(program, bundle, kAboutBox, aboutProc, 40, 40);
   if (about == nullptr) return nullptr;
-  SetWindowPos(about, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(about, SW_SHOWNORMAL);
-  UpdateWindow(about);
+  show(about);
   say("dialog " + textOf(about));
   EnumChildWindows(about, sayControl, reinterpret_cast<LPARAM>(about));
   return about;
@@ -159,21 +175,13 @@ void sayMenu(HMENU menu) {
   }
 }
 
-// A main window with the bundle's main menu, beside the about box.
+// The main window with the bundle's main menu, beside the about box.
 HWND openMain(HINSTANCE program, HINSTANCE bundle) {
   HMENU menu = LoadMenuA(bundle, MAKEINTRESOURCEA(kMainMenu));
-  if (menu == nullptr) return nullptr;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = mainProc;
-  wc.hInstance = program;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMainClass;
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, kMainClass, "Glyphdesk", WS_OVERLAPPEDWINDOW, 420, 40, 460, 200,
-                              nullptr, menu, program, nullptr);
-  if (main == nullptr) return nullptr;
-  ShowWindow(main, SW_SHOWNORMAL);
-  UpdateWindow(main);
+  HWND main = openDialog(program, bundle, kMainWindow, mainProc, 400, 40);
+  if (menu == nullptr || main == nullptr) return nullptr;
+  SetMenu(main, menu);
+  show(main);
   sayMenu(menu);
   return main;
 }
@@ -182,6 +190,7 @@ int run() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (shown.about != nullptr && IsDialogMessageA(shown.about, &msg)) continue;
+    if (IsDialogMessageA(shown.main, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

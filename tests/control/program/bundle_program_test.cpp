@@ -22,9 +22,9 @@ constexpr int kWaitMs = 10000;
 
 struct Language {
   const char* setting;
-  const char* bundle;  // the file name of the bundle that loads
+  const char* bundle;    // the file name of the bundle that loads
   const char* language;  // its number and suffix
-  const char* caption;  // of the about box
+  const char* caption;   // of the about box
   const char* description;
   const char* firstMenu;
   const char* exitItem;
@@ -91,6 +91,20 @@ bool has(const Shown& shown, const std::string& word, const std::string& rest) {
   auto it = shown.lines.find(word);
   if (it == shown.lines.end()) return false;
   return std::find(it->second.begin(), it->second.end(), rest) != it->second.end();
+}
+
+// An ISO 8859-1 text in UTF-8, as the X window names hold it.
+std::string utf8Of(const std::string& latin1) {
+  std::string out;
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 std::string bytesOf(const std::string& path) {
@@ -196,9 +210,9 @@ TEST_P(X11BundleProgram, ShowsTheAboutBoxAndTheMenuOfItsLanguage) {
   Shown shown;
   start(program, session_.env(), &shown);
   expectTexts(shown, l);
-  const std::string about = session_.windowNamed(l.caption, kWaitMs);
+  const std::string about = session_.windowNamed(utf8Of(l.caption), kWaitMs);
   const std::string main = session_.windowNamed("Glyphdesk", kWaitMs);
-  ASSERT_FALSE(about.empty()) << l.caption;
+  ASSERT_FALSE(about.empty()) << utf8Of(l.caption);
   ASSERT_FALSE(main.empty());
   const std::string shownAbout = aboutPicture(program, root_ + "x11");
 
