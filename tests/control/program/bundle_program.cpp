@@ -6,10 +6,10 @@
 //              DIR/screen.png ("shot" when written)
 //   open KEY   Alt and KEY typed on the headless display (a menu's mnemonic)
 //   quit       ends the program
-// Lines it prints: "bundle FILE", "language NUMBER SUFFIX", "dialog CAPTION", "control ID LEFT
-// TOP RIGHT BOTTOM TEXT" (relative to the about box), "menu POSITION TEXT", "item ID TEXT",
-// "window NAME LEFT TOP RIGHT BOTTOM", "ready", then "popup POSITION FIRST-ITEM" whenever a popup
-// of the menu opens and "closed 11500" when the about box ends.
+// Lines it prints: "bundle FILE", "language NUMBER SUFFIX", "keyboard NUMBER", "dialog CAPTION",
+// "control ID LEFT TOP RIGHT BOTTOM TEXT" (relative to the about box), "menu POSITION TEXT", "item
+// ID TEXT", "window NAME LEFT TOP RIGHT BOTTOM", "ready", then "popup POSITION FIRST-ITEM" whenever
+// a popup of the menu opens and "closed 11500" when the about box ends.
 #include <poll.h>
 #include <unistd.h>
 
@@ -208,6 +208,7 @@ int main() {
   say(std::string("bundle ") + text);
   const int number = localResourceGetLanguage(text);
   say("language " + std::to_string(number) + " " + text);
+  say("keyboard " + std::to_string(localResourceGetKeyboard()));
   shown.about = openAbout(program, bundle);
   shown.main = openMain(program, bundle);
   if (shown.about == nullptr || shown.main == nullptr) return 1;

@@ -30,6 +30,9 @@ struct Language {
   const char* exitItem;
   char menuKey;  // the first menu's mnemonic
   const char* firstItem;
+  const char* locale;    // of the headless run
+  const char* xLayout;   // of the X server
+  const char* keyboard;  // the keyboard number both give
 };
 
 const Language kEnglish{"enu",
@@ -40,7 +43,10 @@ const Language kEnglish{"enu",
                         "&File",
                         "E&xit",
                         'F',
-                        "&Compile selected fonts"};
+                        "&Compile selected fonts",
+                        "en_GB.UTF-8",
+                        "gb",
+                        "1"};
 const Language kGerman{"deu",
                        "qzresdeu.so",
                        "5 deu",
@@ -50,7 +56,10 @@ const Language kGerman{"deu",
                        "&Datei",
                        "&Beenden",
                        'D',
-                       "Ausgew\xE4hlte Schriftarten &kompilieren"};
+                       "Ausgew\xE4hlte Schriftarten &kompilieren",
+                       "de_DE.UTF-8",
+                       "de",
+                       "8"};
 
 void PrintTo(const Language& l, std::ostream* out) {
   *out << l.setting;
@@ -161,8 +170,9 @@ TEST_P(BundleProgram, ShowsTheAboutBoxAndTheMenuOfItsLanguageHeadless) {
   setLanguage(l);
   Child program;
   Shown shown;
-  start(program, {"QZ_DISPLAY=headless"}, &shown);
+  start(program, {"QZ_DISPLAY=headless", std::string("LC_ALL=") + l.locale}, &shown);
   expectTexts(shown, l);
+  EXPECT_TRUE(has(shown, "keyboard", l.keyboard)) << "the locale's keyboard";
   EXPECT_FALSE(aboutPicture(program, root_ + "shots").empty());
   // The first popup opens from the keyboard with its mnemonic.
   ASSERT_TRUE(program.send(std::string("open ") + l.menuKey));
@@ -206,10 +216,19 @@ class X11BundleProgram : public ProgramRun, public ::testing::WithParamInterface
 TEST_P(X11BundleProgram, ShowsTheAboutBoxAndTheMenuOfItsLanguage) {
   const Language& l = GetParam();
   setLanguage(l);
+  const std::string setxkbmap = x11test::findProgram("setxkbmap");
+  if (!setxkbmap.empty()) {
+    Child tool;
+    ASSERT_TRUE(tool.start({setxkbmap, "-layout", l.xLayout}, session_.env(), true));
+    ASSERT_EQ(tool.waitExit(kWaitMs), 0);
+  }
   Child program;
   Shown shown;
   start(program, session_.env(), &shown);
   expectTexts(shown, l);
+  if (!setxkbmap.empty()) {
+    EXPECT_TRUE(has(shown, "keyboard", l.keyboard)) << "the server's layout";
+  }
   const std::string about = session_.windowNamed(utf8Of(l.caption), kWaitMs);
   const std::string main = session_.windowNamed("Glyphdesk", kWaitMs);
   ASSERT_FALSE(about.empty()) << utf8Of(l.caption);
