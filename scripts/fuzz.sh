@@ -17,11 +17,11 @@ for bin in "$build"/tests/fuzz/*_fuzz; do
   case $(basename "$bin") in replay_*) continue ;; esac
   [ -x "$bin" ] && targets+=("$bin")
 done
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets in $build/tests/fuzz" >&2; exit 1; }
 mode=()
 if [ "${GD_FUZZ_KEEP_GOING:-0}" = 1 ]; then
   mode=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
 fi
-[ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets in $build/tests/fuzz" >&2; exit 1; }
 
 run_target() {
   local bin=$1 name rc=0
@@ -42,7 +42,6 @@ done
 wait
 
 status=0
-
 for bin in "${targets[@]}"; do
   name=$(basename "$bin")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name/log" | tail -1)
@@ -52,7 +51,7 @@ for bin in "${targets[@]}"; do
   printf 'fuzz: %-22s %10s runs  %s findings\n' "$name" "${runs:-?}" "$findings"
   if [ "$findings" -gt 0 ]; then
     status=1
-    find "$out/$name/findings" -type f -printf '  %p\n'
+    find "$out/$name/findings" -type f -printf '  %p\n' | head -5 || true
     grep -m3 -E 'ERROR|runtime error|SUMMARY' "$out/$name/log" | sed 's/^/  /' || true
   fi
 done
