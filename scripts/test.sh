@@ -20,11 +20,11 @@ if [ "$mode" != "--sanitize-only" ]; then
   run_suite build
 fi
 if [ "$mode" != "--quick" ]; then
-  # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer serves both the
-  # sanitizer suite and the fuzz targets.
-  CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-sanitize -DGD_SANITIZE=ON -DGD_FUZZ=ON -DGD_BENCH=OFF
-  scripts/fuzz.sh build-sanitize "${GD_FUZZ_SECONDS:-30}" "$(nproc)"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-sanitize -DGD_SANITIZE=ON -DGD_BENCH=OFF
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_FUZZ=ON \
+    -DGD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target gd_fuzz_targets
+  scripts/fuzz.sh build-fuzz "${GD_FUZZ_SECONDS:-30}" "$(nproc)"
 fi
 echo "All tests passed."
