@@ -1,7 +1,9 @@
 // The version check: the file version in the fixed part of a module's version record.
 #include "version_check.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "frame_state.h"
@@ -11,7 +13,8 @@
 
 namespace {
 
-constexpr DWORD kFileNameSize = 261;
+// Module paths here may be longer than the 260 characters of the version functions' callers.
+constexpr DWORD kFileNameSize = PATH_MAX;
 
 // The more significant word of the file's version (major << 16 | minor), false without one.
 bool fileVersion(const char* file, DWORD& version) {
@@ -30,10 +33,11 @@ bool fileVersion(const char* file, DWORD& version) {
 }
 
 void tooOldBox(const char* file, DWORD found, WORD major, WORD minor) {
-  char text[kFileNameSize + 80];
-  std::snprintf(text, sizeof text, "Error: %s\n\nFound: Ver. %d.%d\nRequired: Ver. %d.%d +", file,
+  char versions[80];
+  std::snprintf(versions, sizeof versions, "\n\nFound: Ver. %d.%d\nRequired: Ver. %d.%d +",
                 static_cast<int>(found >> 16), static_cast<int>(found & 0xFFFFu), major, minor);
-  MessageBoxA(nullptr, text, "", MB_OK | MB_ICONERROR);
+  const std::string text = std::string("Error: ") + file + versions;
+  MessageBoxA(nullptr, text.c_str(), "", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -43,7 +47,8 @@ namespace qz {
 int checkModuleVersion(HMODULE module, WORD major, WORD minor) {
   if (!frameRegistered()) return 0;
   char file[kFileNameSize];
-  if (GetModuleFileNameA(module, file, kFileNameSize) == 0) return 0;
+  const DWORD length = GetModuleFileNameA(module, file, kFileNameSize);
+  if (length == 0 || length >= kFileNameSize - 1) return 0;  // no module, or a name cut short
   DWORD found = 0;
   if (!fileVersion(file, found)) return 0;
   if (found >= (static_cast<DWORD>(major) << 16 | minor)) return 1;

@@ -3,6 +3,7 @@
 #include "version_check.h"
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,23 @@ TEST_F(VersionCheck, WithoutAnInitialisationInEffectAlways0) {
   EXPECT_TRUE(boxes_->boxes().empty());
   qz::frameState().registered = 1;
   EXPECT_EQ(qz::checkModuleVersion(v41_, 2, 0), 1) << "the same check with the flag set";
+}
+
+TEST_F(VersionCheck, AModuleOfALongPathIsNamedWhole) {
+  qz::frameState().registered = 1;
+  std::string dir = root_;
+  while (dir.size() < 300) dir += std::string(60, 'd') + "/";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(GD_MODULE_V19, dir + "qzver19.so");
+  HMODULE deep = LoadLibraryA((dir + "qzver19.so").c_str());
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(qz::checkModuleVersion(deep, 1, 9), 1);
+  EXPECT_EQ(qz::checkModuleVersion(deep, 2, 0), 0);
+  ASSERT_EQ(boxes_->boxes().size(), 1u);
+  EXPECT_EQ(boxes_->boxes()[0].text,
+            "Error: " + fileOf(deep) + "\n\nFound: Ver. 1.9\nRequired: Ver. 2.0 +");
+  EXPECT_GT(fileOf(deep).size(), 300u);
+  FreeLibrary(deep);
 }
 
 TEST_F(VersionCheck, AModuleThatIsNoLongerLoadedIsNotChecked) {
