@@ -104,13 +104,7 @@ TEST(KeyboardDetect, XLayoutsToKeymaps) {
 }
 
 // The headless display tells the locale's keyboard; the keymap settings default to its file.
-class DetectedKeyboard : public qztest::CtrlEnv {
- protected:
-  void TearDown() override {
-    ::setenv("LC_ALL", "C", 1);
-    CtrlEnv::TearDown();
-  }
-};
+using DetectedKeyboard = qztest::CtrlEnv;
 
 TEST_F(DetectedKeyboard, TheLocalesKeyboardAndItsKeymapDefault) {
   initStore();
