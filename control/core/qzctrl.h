@@ -50,6 +50,17 @@ QZCTRL_API int registryIsValidKeyname(const char* registryName, int kind);
 QZCTRL_API int registryGetFileMapping(const char* iniName, char* buffer);
 QZCTRL_API int registrySetFileMapping(const char* iniName, const char* registryName);
 
+/* Language resources: the loaded language library, or null when none is loaded. */
+QZCTRL_API HINSTANCE localResourceGetInstance(void);
+
+/* Dialog control: every dialog procedure passes each message here first; the answer is the
+   procedure's default result. */
+QZCTRL_API LRESULT dlgCtrlMessageHandler(HINSTANCE instance, HWND window, UINT message,
+                                         WPARAM wParam, LPARAM lParam, DWORD flags);
+
+/* 3-D dialog support: the 3-D control library's module, or null when it is not loaded. */
+QZCTRL_API HINSTANCE dlg3dGetLibraryInstance(void);
+
 /* Password key. */
 QZCTRL_API int registryPasswordInit(void);
 

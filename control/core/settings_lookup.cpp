@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "glyphdesk/shell/shell_utils.h"
 #include "guard.h"
 #include "keywords.h"
 #include "platform/profile.h"
@@ -100,7 +101,7 @@ int intDefault(LookupPass& pass, const IntKeyword& k) {
     case IntDefault::screenWidthMm:
       return screenWidthMm();
     case IntDefault::asyncSelectMask:
-      return osPlatform() == 4 ? 32 : 64;
+      return ::osPlatform() == osPlatformWin95 ? 32 : 64;
     case IntDefault::constant:
     case IntDefault::fixed:
       break;

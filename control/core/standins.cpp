@@ -1,5 +1,5 @@
 // Stand-ins: the language suffix from the "Language" setting, the unrecognised keyboard's
-// keymap, the platform kind and the physical size of the default screen.
+// keymap and the physical size of the default screen.
 #include "standins.h"
 
 #include <strings.h>
@@ -45,9 +45,6 @@ namespace qz {
 
 const char* keymapFileName() {
   return "us.kmp";
-}
-int osPlatform() {
-  return 0;
 }
 int screenWidthMm() {
   return kScreenWidthMm;
