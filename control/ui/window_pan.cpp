@@ -37,7 +37,8 @@ bool buttonHeld() {
 // Whether the settings and the window's state let it be panned.
 bool mayPan(HWND window) {
   const PanProcess& p = panProcess();
-  if (window == nullptr || p.settings.on == 0 || p.inhibited || IsZoomed(window)) return false;
+  if (window == nullptr || window == GetDesktopWindow()) return false;
+  if (p.settings.on == 0 || p.inhibited || IsZoomed(window)) return false;
   return p.settings.inactive != 0 || window == GetForegroundWindow();
 }
 
