@@ -1,6 +1,6 @@
-// A sample program of window panning for the display tests: a window of its own that hangs over
-// the right edge of the screen, and the mouse timer of the message hooks, whose pointer reports
-// run the pan check as a program's dialog control does. One line each on standard output:
+// A sample program of window panning for the display tests, linking libqzctrl.so as a program
+// does: a window of its own that hangs over the right edge of the screen, and the mouse timer of
+// the message hooks, whose pointer reports run the pan check as a program's dialog control does. One line each on standard output:
 //   ready L T R B (its window) | panned own|other L T R B (the window moved, as it is now)
 // With --shots DIR it writes DIR/pan-N.png of the whole screen shortly after the Nth pan (once
 // what came into view is painted).
