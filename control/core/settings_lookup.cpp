@@ -13,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "qzctrl.h"
+#include "screen_size.h"
 #include "settings_store.h"
 #include "standins.h"
 
