@@ -1,9 +1,10 @@
 // A sample program of window panning for the display tests, linking libqzctrl.so as a program
 // does: a window of its own that hangs over the right edge of the screen, and the mouse timer of
-// the message hooks, whose pointer reports run the pan check as a program's dialog control does. One line each on standard output:
+// the message hooks, whose pointer reports run the pan check as a program's dialog control does.
+// One line each on standard output:
 //   ready L T R B (its window) | panned own|other L T R B (the window moved, as it is now)
-// With --shots DIR it writes DIR/pan-N.png of the whole screen shortly after the Nth pan (once
-// what came into view is painted).
+//   shot N (with --shots DIR: DIR/pan-N.png of the whole screen, written shortly after the Nth
+//   pan, once what came into view is painted)
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,7 +48,8 @@ LRESULT targetProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_TIMER && wp == kShotTimer) {
     KillTimer(w, kShotTimer);
     std::string path = sample.shots + "/pan-" + std::to_string(sample.pans) + ".png";
-    platform::displayWritePng(nullptr, path.c_str());
+    if (platform::displayWritePng(nullptr, path.c_str()))
+      say("shot " + std::to_string(sample.pans));
     return 0;
   }
   if (m != msgHookMouseMove) return DefWindowProcA(w, m, wp, lp);

@@ -1,9 +1,11 @@
 // Window panning under a private Xvfb, the pointer moved with xdotool as a person would: the
 // sample's own window and another program's come back from beyond the right edge of the screen
-// in steps while the pointer touches it, and the pointer follows by the sensitivity.
+// in steps while the pointer touches it, and the pointer follows by the sensitivity. The sample's
+// screenshots after each pan stay in x11-pan-shots/ of the test's directory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,9 +58,17 @@ class PanX11 : public ::testing::TestWithParam<bool> {
     std::size_t at = out.find("x:");
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 2);
   }
+  // The folder of this test's screenshots, made afresh.
+  std::string shots(const std::string& name) const {
+    std::string dir = std::string("x11-pan-shots/") + name + (GetParam() ? "-wm" : "-bare");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
   Box panned(Child& sample, const std::string& kind) {
     std::string line;
     EXPECT_TRUE(sample.waitLine("panned " + kind, &line, kWaitMs)) << "no pan of " << kind;
+    EXPECT_TRUE(sample.waitLine("shot", nullptr, kWaitMs)) << "no screenshot";
     return boxAfter(line, 2);
   }
   x11test::Session session_;
@@ -67,7 +77,7 @@ class PanX11 : public ::testing::TestWithParam<bool> {
 
 TEST_P(PanX11, TheOwnWindowComesBackInStepsWhileThePointerTouchesTheEdge) {
   Child sample;
-  ASSERT_TRUE(sample.start({GD_PAN_SAMPLE, "--shots", dir_.path().string()}, env()));
+  ASSERT_TRUE(sample.start({GD_PAN_SAMPLE, "--shots", shots("own")}, env()));
   std::string line;
   ASSERT_TRUE(sample.waitLine("ready", &line, kWaitMs));
   Box start = boxAfter(line, 1);
@@ -109,7 +119,7 @@ TEST_P(PanX11, AnotherProgramsWindowIsPannedThroughItsForeignHandle) {
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(session_.xdotool({"windowmove", "--sync", window, "900", "400"}));
   Child sample;
-  ASSERT_TRUE(sample.start({GD_PAN_SAMPLE, "--shots", dir_.path().string()}, env()));
+  ASSERT_TRUE(sample.start({GD_PAN_SAMPLE, "--shots", shots("other")}, env()));
   ASSERT_TRUE(sample.waitLine("ready", nullptr, kWaitMs));
 
   push(1023, 450);
