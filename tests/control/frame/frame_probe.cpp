@@ -1,8 +1,9 @@
 // A program that loads libqzctrl.so as the product's programs do, answering the frame and hook
 // tests on its standard output: the shared block's attach count, and its own hooks.
 //
-// Commands, one a line: "count"; "hook" (a geometry hook on a window of its own); "move X Y"
-// (moves its other window and tells what the hook saw); "quit".
+// Commands, one a line: "count"; "instance" (the file of qzctrl's own module); "hook" (a geometry
+// hook on a window of its own); "move X Y" (moves its other window and tells what the hook saw);
+// "quit".
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "library_frame.h"
 #include "message_hooks.h"
+#include "platform/module.h"
 #include "platform/shared_memory.h"
 #include "platform/window.h"
 
@@ -91,6 +93,10 @@ int main() {
     in >> command;
     if (command == "count") {
       tellCount();
+    } else if (command == "instance") {
+      char path[4096] = "";
+      GetModuleFileNameA(qzCtrlGetInstance(), path, sizeof path);
+      std::printf("instance %s\n", path);
     } else if (command == "hook") {
       if (windows.target == nullptr) makeWindows();
       std::printf("hook users %d\n", msgHookGeometryHook(windows.target, TRUE));

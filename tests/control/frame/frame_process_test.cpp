@@ -66,6 +66,8 @@ TEST_F(FrameProcesses, TheFirstProcessFindsTheBlockZeroedWithCountOneASecondSees
   Child first;
   EXPECT_EQ(start(first), "count 1 zero");
   EXPECT_EQ(mode(), 0600) << "the user's own, open to no one else";
+  std::string instance = ask(first, "instance", "instance");
+  EXPECT_EQ(instance.substr(instance.rfind('/') + 1), "libqzctrl.so") << "qzCtrlGetInstance";
   Child second;
   EXPECT_EQ(start(second), "count 2 zero");
   EXPECT_EQ(ask(first, "count", "count"), "count 2 zero");
