@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -167,7 +168,8 @@ TEST_F(FrameProcesses, TwoProcessesEachHaveTheirOwnHooks) {
 }
 
 // A program that ends while an initialisation is in effect: nothing is released, the count
-// stays and the block stays mapped for the hooks. In this process, with a block of its own.
+// stays and the block stays mapped for the hooks; a forked child that exits counts nothing out.
+// In this process, with a block of its own.
 TEST(FrameDetach, AProgramStillInUseReleasesNothing) {
   qz::frameDetach();
   ::setenv("QZ_OBJECT_SUFFIX", ("frame-detach-" + std::to_string(::getpid())).c_str(), 1);
@@ -175,6 +177,12 @@ TEST(FrameDetach, AProgramStillInUseReleasesNothing) {
   qz::SharedBlock* block = qz::frameSharedBlock();
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->attachCount, 1);
+  pid_t child = ::fork();
+  if (child == 0) std::exit(0);  // a forked child's exit runs the unload: it counts nothing out
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(block->attachCount, 1) << "the forked child never attached";
   qz::frameState().useCount = 1;
   qz::frameDetach();
   EXPECT_EQ(qz::frameSharedBlock(), block);
