@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "glyphdesk/shell/shell_utils.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/resource.h"
@@ -159,7 +160,7 @@ extern "C" int localResourceInit(HINSTANCE program) {
   int number = localResourceGetLanguage(suffix);
   const std::string directory = qz::languageBundleDirectory(program);
   std::string path = directory + qz::languageBundleName(suffix);
-  if (!platform::pathExists(path)) {
+  if (!fileExists(path.c_str())) {
     number = kEnglish;
     std::strcpy(suffix, kEnglishSuffix);
     path = directory + qz::languageBundleName(suffix);

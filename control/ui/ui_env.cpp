@@ -1,13 +1,13 @@
-// The task bar as the display reports it, and the language bundle of the language resources.
+// The task bar of the library's display facts, and the language bundle of the language resources.
 #include "ui_env.h"
 
-#include "platform/window.h"
+#include "library_frame.h"
 #include "qzctrl.h"
 
 namespace qz::ui {
 
 HWND taskBarWindow() {
-  return FindWindowA("Shell_TrayWnd", nullptr);
+  return qz::frameDisplayMetrics().trayWindow;
 }
 
 HINSTANCE languageInstance() {
