@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileOf(HINSTANCE module) {
-  char path[4096];
-  return GetModuleFileNameA(module, path, sizeof path) > 0 ? path : "";
-}
+using qztest::moduleFile;
 
 class LanguageResources : public qztest::CtrlEnv {
  protected:
@@ -51,7 +48,7 @@ class LanguageResources : public qztest::CtrlEnv {
   std::string loaded() const {
     HINSTANCE bundle = localResourceGetInstance();
     if (bundle == nullptr) return "";
-    return fs::relative(fileOf(bundle), fs::canonical(progDir_)).string();
+    return fs::relative(moduleFile(bundle), fs::canonical(progDir_)).string();
   }
   static std::string language(int* number) {
     char suffix[261] = "unset";
@@ -169,7 +166,7 @@ TEST_F(LanguageResources, ALaterLanguageChangeWaitsForTheNextFirstLoad) {
 }
 
 TEST_F(LanguageResources, AMissingBundleShowsOneBoxNamingItsPath) {
-  const std::string programFile = fileOf(program());
+  const std::string programFile = moduleFile(program());
   ASSERT_FALSE(programFile.empty());
   ASSERT_EQ(registrySetString(2102, "deu"), 1);
   EXPECT_EQ(localResourceInit(program()), 0);
@@ -270,7 +267,7 @@ TEST_F(LanguageResources, AnInstalledProgramFindsTheBundlesInItsLibraryDirectory
   void* installed = ::dlopen((prefix + "bin/program.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(installed, nullptr) << ::dlerror();
   ASSERT_EQ(localResourceInit(reinterpret_cast<HINSTANCE>(installed)), 1);
-  EXPECT_EQ(fileOf(localResourceGetInstance()),
+  EXPECT_EQ(moduleFile(localResourceGetInstance()),
             fs::canonical(prefix + "lib/glyphdesk/qzresus.so").string());
   localResourceTerm();
   ::dlclose(installed);

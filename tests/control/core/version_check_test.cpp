@@ -16,10 +16,7 @@
 
 namespace {
 
-std::string fileOf(HMODULE module) {
-  char path[PATH_MAX];
-  return GetModuleFileNameA(module, path, sizeof path) > 0 ? path : "";
-}
+using qztest::moduleFile;
 
 class VersionCheck : public qztest::CtrlEnv {
  protected:
@@ -68,14 +65,14 @@ TEST_F(VersionCheck, TheFileVersionAgainstTheRequiredOne) {
     boxes_->clear();
     HMODULE module = modules[r.module];
     EXPECT_EQ(qz::checkModuleVersion(module, r.major, r.minor), r.result)
-        << fileOf(module) << " " << r.major << "." << r.minor;
+        << moduleFile(module) << " " << r.major << "." << r.minor;
     if (r.found == nullptr) {
-      EXPECT_TRUE(boxes_->boxes().empty()) << fileOf(module);
+      EXPECT_TRUE(boxes_->boxes().empty()) << moduleFile(module);
       continue;
     }
     ASSERT_EQ(boxes_->boxes().size(), 1u);
     const qztest::CaughtBox& box = boxes_->boxes()[0];
-    EXPECT_EQ(box.text, "Error: " + fileOf(module) + "\n\nFound: Ver. " + r.found +
+    EXPECT_EQ(box.text, "Error: " + moduleFile(module) + "\n\nFound: Ver. " + r.found +
                             "\nRequired: Ver. " + std::to_string(r.major) + "." +
                             std::to_string(r.minor) + " +");
     EXPECT_EQ(box.caption, "");
@@ -105,8 +102,8 @@ TEST_F(VersionCheck, AModuleOfALongPathIsNamedWhole) {
   EXPECT_EQ(qz::checkModuleVersion(deep, 2, 0), 0);
   ASSERT_EQ(boxes_->boxes().size(), 1u);
   EXPECT_EQ(boxes_->boxes()[0].text,
-            "Error: " + fileOf(deep) + "\n\nFound: Ver. 1.9\nRequired: Ver. 2.0 +");
-  EXPECT_GT(fileOf(deep).size(), 300u);
+            "Error: " + moduleFile(deep) + "\n\nFound: Ver. 1.9\nRequired: Ver. 2.0 +");
+  EXPECT_GT(moduleFile(deep).size(), 300u);
   FreeLibrary(deep);
 }
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,11 @@ int fileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 0777);
+}
+
+std::string moduleFile(HINSTANCE module) {
+  char path[PATH_MAX];
+  return GetModuleFileNameA(module, path, sizeof path) > 0 ? path : "";
 }
 
 void CtrlEnv::SetUp() {
