@@ -1,19 +1,17 @@
-// The task bar as the display reports it, and the language bundle of the language resources.
+// The task bar of the library's display facts, and the language bundle of the language resources.
 #include "ui_env.h"
 
-#include "platform/window.h"
-
-// The language resources answer the loaded bundle; until they are linked in, no bundle is loaded.
-extern "C" HINSTANCE localResourceGetInstance() __attribute__((weak));
+#include "library_frame.h"
+#include "qzctrl.h"
 
 namespace qz::ui {
 
 HWND taskBarWindow() {
-  return FindWindowA("Shell_TrayWnd", nullptr);
+  return qz::frameDisplayMetrics().trayWindow;
 }
 
 HINSTANCE languageInstance() {
-  return localResourceGetInstance ? localResourceGetInstance() : nullptr;
+  return localResourceGetInstance();
 }
 
 }  // namespace qz::ui

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "glyphdesk/compiler/reporter.h"
+#include "compiler/reporter.h"
 
 inline constexpr int exitSuccess = 0;
 inline constexpr int exitFailure = 1;

@@ -8,12 +8,6 @@
 #include "base/resource_directory.h"
 #include "platform/types.h"
 
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
-#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
-#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
-#endif
-
 // The ending of shared objects here ("qzres" + suffix + this names a language bundle).
 inline constexpr char kModuleSuffix[] = ".so";
 

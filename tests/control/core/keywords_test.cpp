@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ctrl_env.h"
+#include "platform/input.h"
 #include "platform/profile.h"
 #include "qzctrl.h"
 
@@ -185,6 +186,10 @@ TEST_F(Keywords, ComputedIntegerDefaults) {
   EXPECT_EQ(registryGetInt(1176), 2147483647);
   EXPECT_GT(registryGetInt(1079), 0);
   EXPECT_GT(registryGetInt(1080), registryGetInt(1079));
+  if (std::string(platform::displayBackendName()) == "headless") {  // 1024 x 768 at 96 dpi
+    EXPECT_EQ(registryGetInt(1079), 203);
+    EXPECT_EQ(registryGetInt(1080), 271);
+  }
   EXPECT_EQ(registryGetInt(1064), 500);
   EXPECT_EQ(registryGetInt(1168), 32000);
 }
@@ -254,9 +259,14 @@ TEST_F(Keywords, HelpFile) {
   ASSERT_EQ(registrySetString(2055, ""), 1);
   ASSERT_EQ(registrySetString(2102, "DEU"), 1);
   std::filesystem::create_directories(progDir_ + "help");
-  qztest::writeFile(progDir_ + "help/qzDEU.html", "x");
+  qztest::writeFile(progDir_ + "help/qzdeu.html", "x");
   registryGetString(2055, buffer);
-  EXPECT_EQ(buffer, progDir_ + "help/qzDEU.html");
+  EXPECT_EQ(buffer, progDir_ + "help/qzdeu.html") << "the suffix names the file lowercased";
+  std::filesystem::create_directories(progDir_ + "help/qzx");
+  qztest::writeFile(progDir_ + "qz.html", "x");  // help/qzx/../../qz.html
+  ASSERT_EQ(registrySetString(2102, "x/../../qz"), 1);
+  registryGetString(2055, buffer);
+  EXPECT_EQ(buffer, english) << "a setting that is no suffix names no other file";
   ASSERT_EQ(registrySetString(2102, "jpn"), 1);
   registryGetString(2055, buffer);
   EXPECT_EQ(buffer, english) << "no Japanese help file: the English one";
