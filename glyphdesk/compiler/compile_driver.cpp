@@ -51,12 +51,13 @@ void reportRejected(const RunContext& run, Reporter& reporter, const char* path,
 
 // Whether `output` names the file at `path` (the same device and inode; an output that does not
 // exist is never the input).
-bool sameFile(const char* path, const std::string& output) {
+bool sameFile(const char* path, const FontSource& source, const std::string& output) {
   if (output == path) return true;
-  struct stat input {};
+  uint64_t device = 0, inode = 0;
   struct stat existing {};
-  return ::stat(path, &input) == 0 && ::stat(output.c_str(), &existing) == 0 &&
-         input.st_dev == existing.st_dev && input.st_ino == existing.st_ino;
+  return fontSourceIdentity(source, device, inode) && ::stat(output.c_str(), &existing) == 0 &&
+         static_cast<uint64_t>(existing.st_dev) == device &&
+         static_cast<uint64_t>(existing.st_ino) == inode;
 }
 
 // Leaves why a file failed in the diagnostics; answers `result`.
@@ -172,7 +173,7 @@ ResultCode compileOne(RunContext& run, const char* path, const std::string& dire
   if (source == nullptr) return result;
   std::string fileName = fontBaseName(path) + ".fon";
   std::string output = directory + "/" + fileName;
-  if (sameFile(path, output)) {
+  if (sameFile(path, *source, output)) {
     reporter.warningText(reporter.format(messageOwnOutput, 1044, path, output.c_str()));
     return failWith(run, resultCannotCreate, {reasonSameFile, 0});
   }

@@ -1,6 +1,7 @@
 // Little-endian integer fields for binary records, whatever the host order.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -12,13 +13,19 @@ struct LittleEndian {
   static_assert(std::is_integral_v<T>);
   uint8_t bytes[sizeof(T)];
 
+  // On a little-endian host the bytes are the value itself: one load or store.
   constexpr T get() const {
+    if constexpr (std::endian::native == std::endian::little) return std::bit_cast<T>(*this);
     using U = std::make_unsigned_t<T>;
     U value = 0;
     for (unsigned i = sizeof(T); i-- > 0;) value = static_cast<U>((value << 8) | bytes[i]);
     return static_cast<T>(value);
   }
   constexpr void set(T value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      *this = std::bit_cast<LittleEndian>(value);
+      return;
+    }
     using U = std::make_unsigned_t<T>;
     U bits = static_cast<U>(value);
     for (unsigned i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));

@@ -203,14 +203,10 @@ bool rowExtent(const uint8_t* row, size_t bytes, int bitOrder, int& left, int& r
   return true;
 }
 
-// The set pixels' extent for layouts whose bytes are in pixel order: the rows are ORed
-// together, and the columns come from the combined row.
-void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& bottom, int& left,
-                int& right) {
-  auto bytes = static_cast<size_t>(width + 7) / 8;
-  uint8_t tail = lastByteMask(width, pixels.format.bitOrder);
-  uint8_t combined[maxRowBytes];
-  std::memset(combined, 0, bytes);
+// The rows of `bytes` bytes ORed together into `combined`, and the first and last row with a set
+// pixel; the last byte of each row is masked with `tail`.
+void combineRows(const PixelRows& pixels, size_t bytes, uint8_t tail, int height, int& top,
+                 int& bottom, uint8_t* combined) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.rowBytes;
     unsigned any = row[bytes - 1] & tail;
@@ -223,6 +219,41 @@ void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& b
     if (top < 0) top = y;
     bottom = y;
   }
+}
+
+// The same for rows of `fixedBytes` (at most 8) bytes, each taken as one word.
+template <size_t fixedBytes>
+void combineWords(const PixelRows& pixels, uint8_t tail, int height, int& top, int& bottom,
+                  uint8_t* combined) {
+  uint64_t mask = (fixedBytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * fixedBytes)) - 1) &
+                  ~(uint64_t{static_cast<uint8_t>(~tail)} << (8 * (fixedBytes - 1)));
+  uint64_t all = 0;
+  for (int y = 0; y < height; ++y) {
+    uint64_t word = 0;
+    std::memcpy(&word, pixels.bits + static_cast<size_t>(y) * pixels.rowBytes, fixedBytes);
+    word &= mask;
+    if (word == 0) continue;
+    all |= word;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  std::memcpy(combined, &all, fixedBytes);
+}
+
+// The set pixels' extent for layouts whose bytes are in pixel order: the rows are ORed
+// together, and the columns come from the combined row.
+void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& bottom, int& left,
+                int& right) {
+  auto bytes = static_cast<size_t>(width + 7) / 8;
+  uint8_t tail = lastByteMask(width, pixels.format.bitOrder);
+  uint8_t combined[maxRowBytes];
+  std::memset(combined, 0, bytes);
+  bool words = std::endian::native == std::endian::little && bytes <= 4;
+  if (words && bytes == 1) combineWords<1>(pixels, tail, height, top, bottom, combined);
+  if (words && bytes == 2) combineWords<2>(pixels, tail, height, top, bottom, combined);
+  if (words && bytes == 3) combineWords<3>(pixels, tail, height, top, bottom, combined);
+  if (words && bytes == 4) combineWords<4>(pixels, tail, height, top, bottom, combined);
+  if (!words) combineRows(pixels, bytes, tail, height, top, bottom, combined);
   if (top >= 0) rowExtent(combined, bytes, pixels.format.bitOrder, left, right);
 }
 

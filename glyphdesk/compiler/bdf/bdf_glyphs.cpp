@@ -1,63 +1,10 @@
-// BDF reader: the glyph block, the glyph bitmaps in one shared block, and the encoding table.
+// BDF reader: the glyph loop, the lines before each bitmap, and the encoding table.
 #include <algorithm>
 #include <cstring>
 
-#include "bdf_scan.h"
-#include "compiler/bdf/bdf.h"
-#include "compiler/core/core.h"
+#include "bdf_glyph_reader.h"
 
 namespace {
-
-// Glyphs the glyph array holds before it grows towards the announced count.
-constexpr int64_t initialGlyphRoom = 1024;
-// Bytes the bitmap block may run ahead of what the glyphs read so far need: the block starts
-// and grows as the announced count asks, but never by more than twice what is in use plus this.
-constexpr uint64_t blockSlack = uint64_t{1} << 20;
-constexpr int glyphNameSize = 100;
-constexpr int codeSpace = 65536;
-
-// What the lines of one glyph before its bitmap say (the name is written by its parser).
-struct GlyphLines {
-  char name[glyphNameSize];
-  size_t nameLength = 0;
-  int64_t code = 0;
-  int32_t advance = 0;
-  int32_t width = 0, height = 0, xOffset = 0, yOffset = 0;
-  uint16_t attributes = 0;
-};
-
-struct GlyphReader {
-  GlyphReader(RunContext& run_, FontSource& source_, BdfState& state_, FontRecord& record,
-              GlyphFormat format_, int64_t chars_)
-      : run(run_),
-        source(source_),
-        state(state_),
-        info(record.info),
-        font(*record.font),
-        format(format_),
-        chars(chars_) {}
-
-  RunContext& run;
-  FontSource& source;
-  BdfState& state;
-  FontInfo& info;
-  BitmapFont& font;
-  GlyphFormat format;
-  int64_t chars = 0;
-  int32_t kept = 0;
-  int64_t skipped = 0;           // unbounded: only kept glyphs are limited by CHARS
-  size_t capacity = 0;           // glyphs allocated in font.metrics
-  size_t used = 0;               // bytes of font.bitmaps taken
-  MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
-  const char* line = nullptr;
-  size_t lineLength = 0;
-
-  const char* next() {
-    int length = bdfNextLine(run, source, state.line, bdfLineSize);
-    lineLength = length < 0 ? 0 : static_cast<size_t>(length);
-    return line = length < 0 ? nullptr : state.line;
-  }
-};
 
 bool parseStartChar(RunContext& run, const char* line, GlyphLines& glyph) {
   BdfScanner scanner{line};
@@ -129,24 +76,15 @@ constexpr GlyphRule glyphRules[] = {
     {"BBX", detailBdfBbx, parseBbx},
 };
 
-// One byte from two characters: both digits when both are hexadecimal, else the one that is
-// (other characters add nothing).
-uint8_t hexPair(char high, char low) {
-  unsigned h = bdfHexValues[static_cast<uint8_t>(high)];
-  unsigned l = bdfHexValues[static_cast<uint8_t>(low)];
-  if ((h | l) < 16) return static_cast<uint8_t>(h << 4 | l);
-  if (h < 16) return static_cast<uint8_t>(h);
-  return static_cast<uint8_t>(l < 16 ? l : 0);
-}
-
 // ATTRIBUTES: four digits from the first non-blank at or after the twelfth character.
 uint16_t parseAttributes(const char* line) {
-  const char* at = line + std::min<size_t>(11, std::strlen(line));
+  const char* at = line + std::min<size_t>(11, bdfLineLength(line));
   while (*at == ' ' || *at == '\t') ++at;
-  size_t available = std::min<size_t>(4, std::strlen(at));
+  size_t available = std::min<size_t>(4, bdfLineLength(at));
   char digits[4] = {0, 0, 0, 0};
   std::memcpy(digits, at, available);
-  return static_cast<uint16_t>(hexPair(digits[0], digits[1]) << 8 | hexPair(digits[2], digits[3]));
+  return static_cast<uint16_t>(bdfHexPair(digits[0], digits[1]) << 8 |
+                               bdfHexPair(digits[2], digits[3]));
 }
 
 // Makes room in the glyph array for the glyph at index `kept`.
@@ -186,173 +124,6 @@ bool placeGlyph(GlyphReader& reader, int64_t code) {
   return true;
 }
 
-// Points the bits of the glyphs read so far into the block where it now lies.
-void rebaseBits(GlyphReader& reader) {
-  size_t offset = 0;
-  for (int32_t i = 0; i < reader.kept; ++i) {
-    CharInfo& glyph = reader.font.metrics[static_cast<size_t>(i)];
-    size_t size = bdfGlyphBytes(glyph.metrics, reader.format.glyphPad);
-    if (size == 0 || glyph.bits == nullptr) continue;  // no pixels, or none kept
-    glyph.bits = reader.font.bitmaps.get() + offset;
-    offset += size;
-  }
-}
-
-// The block's next size: extrapolated from the glyphs so far, at least room for two more of
-// this glyph's size, at most twice what is needed plus the slack. 0 on overflow.
-uint64_t grownBlockSize(const GlyphReader& reader, uint64_t size) {
-  uint64_t needed = reader.used + size;
-  uint64_t product = 0;
-  if (__builtin_mul_overflow(reader.used, static_cast<uint64_t>(reader.chars), &product)) return 0;
-  double estimate = static_cast<double>(product) * 1.1 / std::max(reader.kept, 1);
-  if (estimate >= 9.0e18) return 0;
-  auto grown = static_cast<uint64_t>(estimate);
-  if (grown < needed) grown = reader.used + 2 * size;
-  return std::max(needed, std::min({grown, 2 * needed + blockSlack, readerMaxBitmapBytes}));
-}
-
-bool growBlock(GlyphReader& reader, uint64_t size) {
-  BitmapFont& font = reader.font;
-  if (!font.bitmaps) {
-    uint64_t initial = 0;
-    if (__builtin_mul_overflow(size, static_cast<uint64_t>(reader.chars), &initial)) return false;
-    initial = std::min(initial, std::max(size, blockSlack));
-    font.bitmaps = memAllocArray<uint8_t>(reader.run, initial);
-    if (!font.bitmaps) return false;
-    font.bitmapsSize = initial;
-    return true;
-  }
-  uint64_t grown = grownBlockSize(reader, size);
-  if (grown == 0 || grown > INT64_MAX || !memResizeArray(reader.run, font.bitmaps, grown)) {
-    return false;
-  }
-  std::memset(font.bitmaps.get() + font.bitmapsSize, 0, grown - font.bitmapsSize);
-  font.bitmapsSize = grown;
-  rebaseBits(reader);
-  return true;
-}
-
-// Takes `size` zeroed bytes for the current glyph from the block; bitmaps beyond what a read
-// keeps make the font too large.
-bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
-  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reader.run, reasonTooLarge);
-  if (!reader.font.bitmaps || reader.used + size > reader.font.bitmapsSize) {
-    if (!growBlock(reader, size)) return false;
-  }
-  bits = reader.font.bitmaps.get() + reader.used;
-  std::memset(bits, 0, size);
-  reader.used += size;
-  return true;
-}
-
-// One row of `length` hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of
-// `width` pixels; an odd digit count gets a trailing 0.
-void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, int width) {
-  size_t pairs = std::min(length / 2, usedBytes);
-  for (size_t i = 0; i < pairs; ++i) out[i] = hexPair(line[2 * i], line[2 * i + 1]);
-  size_t count = pairs;
-  if (count < usedBytes && length % 2 != 0) out[count++] = hexPair(line[length - 1], '0');
-  if (count == usedBytes && width % 8 != 0) {
-    out[count - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
-  }
-}
-
-void reorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
-  if (format.bitOrder == 0) bitOrderInvert(bits, size);
-  if (format.byteOrder == format.bitOrder) return;
-  if (format.scanUnit == 2) byteSwap2(bits, size);
-  if (format.scanUnit == 4) byteSwap4(bits, size);
-}
-
-// When the next line lies whole in the buffered bytes and is nothing but hexadecimal digits and
-// its line feed, decodes it as readRow does straight from the buffer, consumes and counts it;
-// otherwise consumes nothing, leaves `out` zeroed and answers false.
-bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBytes, int width) {
-  const uint8_t* at = source.cursor;
-  auto available = static_cast<size_t>(std::max(source.left, 0));
-  size_t limit = std::min<size_t>(available, bdfLineSize);  // a whole line and its line feed
-  size_t length = 0;
-  size_t stored = 0;
-  for (; length + 1 < limit; length += 2) {
-    unsigned high = bdfHexValues[at[length]];
-    unsigned low = bdfHexValues[at[length + 1]];
-    if ((high | low) >= 16) break;
-    if (stored < usedBytes) out[stored++] = static_cast<uint8_t>(high << 4 | low);
-  }
-  if (length < limit && bdfHexValues[at[length]] < 16) {
-    if (stored < usedBytes) out[stored++] = static_cast<uint8_t>(bdfHexValues[at[length]] << 4);
-    ++length;
-  }
-  if (length == 0 || length >= limit || at[length] != '\n') {
-    if (stored > 0) std::memset(out, 0, stored);
-    return false;
-  }
-  if (stored > 0 && stored == usedBytes && width % 8 != 0) {
-    out[stored - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
-  }
-  source.cursor = at + length + 1;
-  source.left = static_cast<int32_t>(available - length - 1);
-  ++run.diagnostics.line;
-  return true;
-}
-
-// Reads up to `height` bitmap rows into `bits` (null for a glyph without columns): true when
-// the last line read was ENDCHAR.
-bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes) {
-  auto usedBytes = static_cast<size_t>(width + 7) / 8;
-  bool lastWasEndChar = false;
-  for (int row = 0; row < height; ++row) {
-    uint8_t* out = bits != nullptr ? bits + static_cast<size_t>(row) * rowBytes : nullptr;
-    if (takeHexRow(reader.run, reader.source, out, out != nullptr ? usedBytes : 0, width)) {
-      lastWasEndChar = false;
-      continue;
-    }
-    const char* line = reader.next();
-    lastWasEndChar = line != nullptr && bdfIsPrefix(line, "ENDCHAR");
-    if (line == nullptr || (width == 0 && lastWasEndChar)) break;
-    if (out != nullptr) readRow(line, reader.lineLength, out, usedBytes, width);
-  }
-  return lastWasEndChar;
-}
-
-// Reads the rows of a kept glyph and its ENDCHAR, storing them when `store` is set. A glyph
-// without ENDCHAR keeps zeroed bytes.
-bool readBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
-  int pad = reader.format.glyphPad;
-  size_t size = store ? bdfGlyphBytes(glyph.metrics, pad) : 0;
-  glyph.bits = nullptr;
-  if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
-  int width = glyph.metrics.rightSideBearing - glyph.metrics.leftSideBearing;
-  int height = glyph.metrics.ascent + glyph.metrics.descent;
-  auto rowBytes = static_cast<size_t>(bytesPerRow(width, pad));
-  uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
-  if (!readRows(reader, bits, width, height, rowBytes)) {
-    const char* line = reader.next();
-    if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
-      reader.run.diagnostics.detail = detailBdfNoEndChar;
-      if (size > 0) std::memset(glyph.bits, 0, size);
-      return true;
-    }
-  }
-  if (size > 0) reorderBits(glyph.bits, size, reader.format);
-  return true;
-}
-
-// Consumes the bitmap lines of an unencoded glyph.
-void skipBitmap(GlyphReader& reader, int height) {
-  int64_t count = 0;
-  const char* line = nullptr;
-  while (count < int64_t{height} + 1) {
-    line = reader.next();
-    if (line == nullptr) break;
-    ++count;
-    if (bdfIsPrefix(line, "ENDCHAR")) break;
-  }
-  if (count > 1 && (line == nullptr || !bdfIsPrefix(line, "ENDCHAR"))) {
-    reader.run.diagnostics.detail = detailBdfSkippedNoEndChar;
-  }
-}
-
 void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   if (glyph.nameLength != 1) return;
   if (glyph.name[0] >= '0' && glyph.name[0] <= '9') {
@@ -373,20 +144,116 @@ bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
   glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
   glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
   glyph.metrics.attributes = lines.attributes;
-  if (!readBitmap(reader, glyph, store)) return false;
+  if (!bdfReadGlyphBitmap(reader, glyph, store)) return false;
   reader.font.numChars = ++reader.kept;
   return true;
 }
 
-// Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
-bool readGlyph(GlyphReader& reader) {
-  GlyphLines lines;
+// The lines of a glyph as the tools write them, scanned straight from the source's window: one
+// blank between the fields, no sign but a minus, numbers of at most nine digits. Whatever else
+// a line holds is left to the rules, which read the same lines again.
+struct WindowScan {
+  const uint8_t* at;
+  const uint8_t* end;
+
+  bool keyword(const char* text, size_t length) {
+    if (static_cast<size_t>(end - at) < length || std::memcmp(at, text, length) != 0) return false;
+    at += length;
+    return true;
+  }
+  bool blank() {
+    if (at == end || *at != ' ') return false;
+    ++at;
+    return true;
+  }
+  bool lineEnd() {
+    if (at == end || *at != '\n') return false;
+    ++at;
+    return true;
+  }
+  bool integer(int32_t& value) {
+    bool negative = at != end && *at == '-';
+    if (negative) ++at;
+    const uint8_t* start = at;
+    int32_t magnitude = 0;
+    for (; at != end && bdfIsDigit(static_cast<char>(*at)); ++at) {
+      if (at - start == 9) return false;
+      magnitude = magnitude * 10 + (*at - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return at != start;
+  }
+  // "KEYWORD a b ...\n" with `count` integers.
+  bool line(const char* text, size_t length, int32_t* values, int count) {
+    if (!keyword(text, length)) return false;
+    for (int i = 0; i < count; ++i) {
+      if ((i > 0 && !blank()) || !integer(values[i])) return false;
+    }
+    return lineEnd();
+  }
+};
+
+// The glyph name of a STARTCHAR line with one blank and a name of visible ASCII characters.
+bool scanStartChar(const char* line, GlyphLines& glyph) {
+  const char* name = line + 9;
+  if (*name++ != ' ') return false;
+  size_t length = 0;
+  while (name[length] > ' ' && name[length] < 0x7F) ++length;
+  if (length == 0 || !bdfIsLineEnd(name[length])) return false;
+  size_t stored = std::min<size_t>(length, glyphNameSize - 1);
+  std::memcpy(glyph.name, name, stored);
+  glyph.name[stored] = '\0';
+  glyph.nameLength = length;
+  return true;
+}
+
+// STARTCHAR (current) to BBX as the rules read them, for a glyph whose lines lie in the source's
+// window as the tools write them and whose values need no rule's detail; false (nothing
+// consumed) for any other.
+bool scanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
+  FontSource& source = reader.source;
+  WindowScan scan{source.cursor, source.cursor + std::max(source.left, 0)};
+  int32_t encoding[2] = {0, -1}, swidth[2], dwidth[2], bbx[4];
+  if (!scanStartChar(reader.line, glyph) || !scan.keyword("ENCODING ", 9) ||
+      !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
+      !scan.lineEnd() || !scan.line("SWIDTH ", 7, swidth, 2) ||
+      !scan.line("DWIDTH ", 7, dwidth, 2) || !scan.line("BBX ", 4, bbx, 4)) {
+    return false;
+  }
+  bool plain = encoding[0] >= 0 && encoding[0] < codeSpace && encoding[1] >= -1 && swidth[1] == 0 &&
+               dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
+               bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
+               bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
+               bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
+  if (!plain) return false;
+  glyph.code = encoding[0];
+  glyph.advance = dwidth[0];
+  glyph.width = bbx[0];
+  glyph.height = bbx[1];
+  glyph.xOffset = bbx[2];
+  glyph.yOffset = bbx[3];
+  source.left -= static_cast<int32_t>(scan.at - source.cursor);
+  source.cursor = scan.at;
+  reader.run.diagnostics.line += 4;
+  return true;
+}
+
+// STARTCHAR (current) to BBX by the rules: a missing line or keyword leaves its detail.
+bool readGlyphLines(GlyphReader& reader, GlyphLines& lines) {
+  if (scanGlyphLines(reader, lines)) return true;
   for (const GlyphRule& rule : glyphRules) {
     const char* line = &rule == glyphRules ? reader.line : reader.next();
     if (line == nullptr || !bdfIsPrefix(line, rule.keyword))
       return bdfFail(reader.run, rule.detail);
     if (!rule.parse(reader.run, line, lines)) return false;
   }
+  return true;
+}
+
+// Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
+bool readGlyph(GlyphReader& reader) {
+  GlyphLines lines;
+  if (!readGlyphLines(reader, lines)) return false;
   // The glyphs the FON file gets must fit an FNT row; a code outside them is never refused, and
   // a glyph kept without a code whose bitmap could never be written keeps no pixels.
   bool compiled = lines.code >= 0 && lines.code < codeSpace;
@@ -401,7 +268,7 @@ bool readGlyph(GlyphReader& reader) {
   if (line == nullptr || !bdfIsPrefix(line, "BITMAP")) return bdfFail(reader.run, detailBdfBitmap);
   countNamedGlyph(reader.state, lines);
   if (lines.code == -1) {
-    skipBitmap(reader, lines.height);
+    bdfSkipGlyphBitmap(reader, lines.height);
     ++reader.skipped;
   } else if (!keepGlyph(reader, lines, fits)) {
     return false;
@@ -431,7 +298,7 @@ bool buildEncoding(GlyphReader& reader) {
 }
 
 bool readCharsLine(RunContext& run, FontSource& source, BdfState& state, int64_t& chars) {
-  const char* line = bdfGetLine(run, source, state.line, bdfLineSize);
+  const char* line = bdfNextLine(run, source, state);
   if (line == nullptr || bdfScanIntegers(line, "CHARS", &chars, 1) != 1 || chars > INT32_MAX) {
     return bdfFail(run, detailBdfChars);
   }

@@ -38,13 +38,13 @@ bool stringValueAtom(RunContext& run, const char* text, Atom& atom) {
   int length = 0;
   if (*text == '"') {
     for (++text;; ++text) {
-      if (*text == '\0') return true;
+      if (bdfIsLineEnd(*text)) return true;
       if (*text == '"' && text[1] != '"') break;
       if (*text == '"') ++text;  // a doubled quote stands for one
       if (length < bdfLineSize - 1) value[length++] = *text;
     }
   } else {
-    for (; *text != '\0' && std::strchr(" \t\r\n", *text) == nullptr; ++text) {
+    for (; !bdfIsLineEnd(*text) && std::strchr(" \t\r", *text) == nullptr; ++text) {
       if (length < bdfLineSize - 1) value[length++] = *text;
     }
   }
@@ -225,11 +225,11 @@ bool appendGenerated(RunContext& run, FontInfo& info, BdfState& state, int32_t l
   return true;
 }
 
-// Reads the announced property lines; the current line is left in state.line.
+// Reads the announced property lines; the current line is left in `line`.
 bool readPropertyLines(RunContext& run, FontSource& source, FontInfo& info, BdfState& state,
                        int64_t count, int32_t limit, const char*& line) {
   for (int64_t i = 0; i < count; ++i) {
-    line = bdfGetLine(run, source, state.line, bdfLineSize);
+    line = bdfNextLine(run, source, state);
     if (line == nullptr || bdfIsPrefix(line, "ENDPROPERTIES")) {
       return bdfFailReason(run, reasonBdfFewProperties);
     }
@@ -244,7 +244,7 @@ bool readPropertyLines(RunContext& run, FontSource& source, FontInfo& info, BdfS
     if (!appendProperty(run, info, state, limit, property)) return false;
     ++info.nProps;
   }
-  line = bdfGetLine(run, source, state.line, bdfLineSize);
+  line = bdfNextLine(run, source, state);
   if (line == nullptr || !bdfIsPrefix(line, "ENDPROPERTIES"))
     return bdfFail(run, detailBdfEndProperties);
   return (state.haveFontAscent && state.haveFontDescent) ||
@@ -255,7 +255,7 @@ bool readPropertyLines(RunContext& run, FontSource& source, FontInfo& info, BdfS
 // then names the line before the last one read.
 bool failProperties(RunContext& run, FontSource& source, BdfState& state, const char* line) {
   while (line != nullptr && bdfIsPrefix(line, "ENDPROPERTIES")) {
-    line = bdfGetLine(run, source, state.line, bdfLineSize);
+    line = bdfNextLine(run, source, state);
   }
   --run.diagnostics.line;
   return false;
@@ -264,7 +264,7 @@ bool failProperties(RunContext& run, FontSource& source, BdfState& state, const 
 }  // namespace
 
 bool bdfReadProperties(RunContext& run, FontSource& source, FontRecord& record, BdfState& state) {
-  const char* line = bdfGetLine(run, source, state.line, bdfLineSize);
+  const char* line = bdfNextLine(run, source, state);
   if (line == nullptr || !bdfIsPrefix(line, "STARTPROPERTIES")) {
     return bdfFail(run, detailBdfStartProperties);
   }

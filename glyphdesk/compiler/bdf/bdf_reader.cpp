@@ -11,14 +11,6 @@ namespace {
 constexpr int lineFeed = 10;
 constexpr int carriageReturn = 13;
 
-constexpr uint64_t everyByte = 0x0101010101010101;
-
-// A high bit in every byte of `word` that equals `byte` (exact up to the first such byte).
-uint64_t bytesEqual(uint64_t word, uint8_t byte) {
-  uint64_t x = word ^ (everyByte * byte);
-  return (x - everyByte) & ~x & (everyByte << 7);
-}
-
 // Copies the leading bytes of `at` (at most `count`) that are neither a line feed nor a
 // carriage return to `out`, eight at a time while there is room; answers how many.
 size_t copyRun(const uint8_t* at, size_t count, char* out) {
@@ -28,7 +20,7 @@ size_t copyRun(const uint8_t* at, size_t count, char* out) {
       uint64_t word = 0;
       std::memcpy(&word, at + run, 8);
       std::memcpy(out + run, &word, 8);
-      uint64_t breaks = bytesEqual(word, lineFeed) | bytesEqual(word, carriageReturn);
+      uint64_t breaks = bdfBytesEqual(word, lineFeed) | bdfBytesEqual(word, carriageReturn);
       if (breaks != 0) return run + static_cast<size_t>(std::countr_zero(breaks)) / 8;
     }
   }
@@ -59,7 +51,7 @@ bool takeBuffered(RunContext& run, FontSource& source, char* buffer, size_t room
   return true;  // a line feed, or a long line whose byte beyond the room is dropped
 }
 
-// Reads one raw line into `buffer`; false at the end of the input. Buffered bytes are taken a
+// Copies one raw line into `buffer`; false at the end of the input. Buffered bytes are taken a
 // run at a time; the byte a refill answers is taken on its own.
 bool readRawLine(RunContext& run, FontSource& source, char* buffer, int size, size_t& length) {
   auto room = static_cast<size_t>(size - 1);
@@ -96,7 +88,7 @@ bool parseFont(RunContext& run, const char* line, BdfState& state) {
   BdfScanner scanner{line};
   scanner.literal("FONT");
   scanner.skipSpace();
-  size_t length = std::strlen(scanner.at);
+  size_t length = bdfLineLength(scanner.at);
   if (length == 0) return bdfFail(run, detailBdfFont);
   if (length > sizeof state.fontName - 1) length = sizeof state.fontName - 1;
   std::memcpy(state.fontName, scanner.at, length);
@@ -169,25 +161,52 @@ bool readAndComplete(RunContext& run, FontRecord& record, FontSource& source, Gl
   return bdfCompleteFont(run, record, state, format) || bdfFailReason(run, reasonBdfNoGlyph);
 }
 
+// One raw line: where it lies in the source's window when it lies there whole, with its line
+// feed and without a carriage return; else copied into `buffer`. Null at the end of the input.
+const char* rawLine(RunContext& run, FontSource& source, char* buffer, int size, size_t& length) {
+  if (source.left > 0) {
+    const uint8_t* at = source.cursor;
+    auto available = static_cast<size_t>(source.left);
+    size_t limit = std::min(available, static_cast<size_t>(size));  // room and the line feed
+    size_t end = bdfFindBreak(at, limit);
+    if (end < limit && at[end] == lineFeed) {
+      source.cursor = at + end + 1;
+      source.left = static_cast<int32_t>(available - end - 1);
+      ++run.diagnostics.line;
+      length = end;
+      return reinterpret_cast<const char*>(at);
+    }
+  }
+  return readRawLine(run, source, buffer, size, length) ? buffer : nullptr;
+}
+
 }  // namespace
 
-int bdfNextLine(RunContext& run, FontSource& source, char* buffer, int size) {
-  if (size < 1) return -1;
+const char* bdfReadLineSlowly(RunContext& run, FontSource& source, char* buffer, int size,
+                              size_t& length) {
+  if (size < 1) return nullptr;
   for (;;) {
-    size_t length = 0;
-    if (!readRawLine(run, source, buffer, size, length)) return -1;
-    if (length == 0 || bdfIsPrefix(buffer, "COMMENT")) continue;
-    return static_cast<int>(length);
+    const char* line = rawLine(run, source, buffer, size, length);
+    if (line == nullptr) return nullptr;
+    if (length == 0 || bdfIsPrefix(line, "COMMENT")) continue;
+    return line;
   }
 }
 
 char* bdfGetLine(RunContext& run, FontSource& source, char* buffer, int size) {
-  return bdfNextLine(run, source, buffer, size) < 0 ? nullptr : buffer;
+  size_t length = 0;
+  const char* line = bdfReadLine(run, source, buffer, size, length);
+  if (line == nullptr) return nullptr;
+  if (line != buffer) {
+    std::memcpy(buffer, line, length);
+    buffer[length] = '\0';
+  }
+  return buffer;
 }
 
 bool bdfReadHeader(RunContext& run, FontSource& source, BdfState& state) {
   for (const HeaderRule& rule : headerRules) {
-    const char* line = bdfGetLine(run, source, state.line, sizeof state.line);
+    const char* line = bdfNextLine(run, source, state);
     if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(run, rule.missing);
     if (!rule.parse(run, line, state)) return false;
   }

@@ -5,17 +5,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "compiler/bdf/bdf.h"
+
 bool BdfScanner::real(float& value) {
   skipSpace();
   const char* p = at;
   if (*p == '+' && p[1] != '-') ++p;
-  const char* end = p + std::strlen(p);
+  const char* end = p + bdfLineLength(p);
   float parsed = 0;
   auto [next, error] = std::from_chars(p, end, parsed, std::chars_format::general);
   if (error != std::errc{} || !std::isfinite(parsed)) return false;
   value = parsed;
   at = next;
   return true;
+}
+
+const char* BdfScanner::word(size_t& length) {
+  skipSpace();
+  const char* start = at;
+  while (*at != '\0' && !bdfIsSpace(*at)) ++at;
+  length = static_cast<size_t>(at - start);
+  return start;
 }
 
 size_t BdfScanner::token(char* out, size_t capacity) {
@@ -39,22 +49,14 @@ int bdfScanIntegers(const char* line, const char* keyword, int64_t* values, int 
   return read;
 }
 
-constexpr std::array<uint8_t, 256> hexValueTable() {
-  std::array<uint8_t, 256> values{};
-  for (uint8_t& value : values) value = 0xFF;
-  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<uint8_t>(digit);
-  for (int digit = 0; digit < 6; ++digit) {
-    values['A' + digit] = static_cast<uint8_t>(10 + digit);
-    values['a' + digit] = static_cast<uint8_t>(10 + digit);
-  }
-  return values;
-}
-
-const std::array<uint8_t, 256> bdfHexValues = hexValueTable();
-
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
   int width = metrics.rightSideBearing - metrics.leftSideBearing;
   int height = metrics.ascent + metrics.descent;
   if (width <= 0 || height <= 0) return 0;
   return static_cast<size_t>(bytesPerRow(width, pad)) * static_cast<size_t>(height);
+}
+
+const char* bdfNextLine(RunContext& run, FontSource& source, BdfState& state) {
+  size_t length = 0;
+  return bdfReadLine(run, source, state.line, bdfLineSize, length);
 }

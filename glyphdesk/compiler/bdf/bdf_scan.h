@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,12 +17,72 @@ inline bool bdfIsPrefix(const char* line, const char* keyword) {
   return true;
 }
 
-// The next line as bdfGetLine reads it into `buffer`: its length, or -1 at the end of the input.
-int bdfNextLine(RunContext& run, FontSource& source, char* buffer, int size);
+// A high bit in every byte of `word` that equals `byte` (exact up to the first such byte).
+inline uint64_t bdfBytesEqual(uint64_t word, uint8_t byte) {
+  constexpr uint64_t everyByte = 0x0101010101010101;
+  uint64_t x = word ^ (everyByte * byte);
+  return (x - everyByte) & ~x & (everyByte << 7);
+}
+
+// The position of the first line feed or carriage return among the `count` bytes at `at`, or
+// `count` when there is none; eight bytes at a time.
+inline size_t bdfFindBreak(const uint8_t* at, size_t count) {
+  size_t scanned = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; scanned + 8 <= count; scanned += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, at + scanned, 8);
+      uint64_t breaks = bdfBytesEqual(word, '\n') | bdfBytesEqual(word, '\r');
+      if (breaks != 0) return scanned + static_cast<size_t>(std::countr_zero(breaks)) / 8;
+    }
+  }
+  while (scanned < count && at[scanned] != '\n' && at[scanned] != '\r') ++scanned;
+  return scanned;
+}
+
+// bdfReadLine for the lines that do not lie whole in the window as they are read.
+const char* bdfReadLineSlowly(RunContext& run, FontSource& source, char* buffer, int size,
+                              size_t& length);
+
+// The next line as bdfGetLine reads it, where it lies: in the source's window, ended by its line
+// feed, when it lies there whole without a carriage return; else copied into `buffer` and ended
+// by a NUL. Null at the end of the input; `length` receives its length.
+inline const char* bdfReadLine(RunContext& run, FontSource& source, char* buffer, int size,
+                               size_t& length) {
+  while (source.left > 0 && size > 0) {
+    const uint8_t* at = source.cursor;
+    auto available = static_cast<size_t>(source.left);
+    size_t limit = available < static_cast<size_t>(size) ? available : static_cast<size_t>(size);
+    size_t end = bdfFindBreak(at, limit);
+    if (end == limit || at[end] != '\n') break;
+    const char* line = reinterpret_cast<const char*>(at);
+    if (end > 0 && bdfIsPrefix(line, "COMMENT")) break;
+    source.cursor = at + end + 1;
+    source.left = static_cast<int32_t>(available - end - 1);
+    ++run.diagnostics.line;
+    if (end == 0) continue;  // an empty line
+    length = end;
+    return line;
+  }
+  return bdfReadLineSlowly(run, source, buffer, size, length);
+}
+
+struct BdfState;
+// The next line into the read's line buffer (or where it lies), as bdfReadLine.
+const char* bdfNextLine(RunContext& run, FontSource& source, BdfState& state);
 
 // White space as the C library counts it, and decimal digits.
 inline bool bdfIsSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+// The end of a line: its NUL where it was copied, its line feed where it lies in the source.
+inline bool bdfIsLineEnd(char c) {
+  return c == '\0' || c == '\n';
+}
+inline size_t bdfLineLength(const char* line) {
+  size_t length = 0;
+  while (!bdfIsLineEnd(line[length])) ++length;
+  return length;
 }
 inline bool bdfIsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -31,9 +92,9 @@ inline bool bdfIsDigit(char c) {
 struct BdfScanner {
   const char* at;
 
-  // Skips what the C library counts as white space.
+  // Skips what the C library counts as white space, within the line.
   void skipSpace() {
-    while (bdfIsSpace(*at)) ++at;
+    while (bdfIsSpace(*at) && *at != '\n') ++at;
   }
   // Consumes `text` exactly; false (nothing consumed) otherwise.
   bool literal(const char* text) {
@@ -56,7 +117,7 @@ struct BdfScanner {
     int64_t magnitude = 0;
     for (; bdfIsDigit(*p); ++p) {
       int digit = *p - '0';
-      magnitude = magnitude > (saturation - digit) / 10 ? saturation : magnitude * 10 + digit;
+      magnitude = magnitude >= saturation / 10 ? saturation : magnitude * 10 + digit;
     }
     value = negative ? -magnitude : magnitude;
     at = p;
@@ -67,6 +128,9 @@ struct BdfScanner {
   // Skips white space and reads a run of non-space characters: its full length (0 when there
   // is none), of which at most `capacity` - 1 characters are stored, terminated.
   size_t token(char* out, size_t capacity);
+  // Skips white space and answers the run of non-space characters that follows (length 0 when
+  // there is none), consumed.
+  const char* word(size_t& length);
 };
 
 // Scans "KEYWORD %d %d ...": the number of integers read (at most `count`), or 0 when the
@@ -79,7 +143,17 @@ inline bool bdfFits16(int64_t value) {
 }
 
 // The value of each hexadecimal digit by its character; 0xFF for every other character.
-extern const std::array<uint8_t, 256> bdfHexValues;
+constexpr std::array<uint8_t, 256> bdfHexValueTable() {
+  std::array<uint8_t, 256> values{};
+  for (uint8_t& value : values) value = 0xFF;
+  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<uint8_t>(digit);
+  for (int digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<uint8_t>(10 + digit);
+    values['a' + digit] = static_cast<uint8_t>(10 + digit);
+  }
+  return values;
+}
+inline constexpr std::array<uint8_t, 256> bdfHexValues = bdfHexValueTable();
 
 // Leaves `detail` for the compile driver and answers false.
 inline bool bdfFail(RunContext& run, int detail) {

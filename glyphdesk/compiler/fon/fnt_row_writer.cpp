@@ -12,18 +12,9 @@ namespace {
 
 constexpr int maxColumns = 256;
 
-// The properties an FNT header takes; the last occurrence of a name wins.
-struct RowProperties {
-  int points = 0;
-  int resolutionX = 75;
-  int resolutionY = 75;
-  const char* copyright = nullptr;
-  int weight = 400;
-};
-
-bool isName(const RunContext& run, Atom atom, const char* name) {
-  const char* text = atomName(run, atom);
-  return text != nullptr && std::strcmp(text, name) == 0;
+// The atom of `name` when the run has one, else 0 (which no property name is).
+Atom existingAtom(RunContext& run, const char* name) {
+  return atomMake(run, name, static_cast<int>(std::strlen(name)), 0);
 }
 
 long integerOf(const RunContext& run, const SnfProperty& prop) {
@@ -38,24 +29,33 @@ double realOf(const RunContext& run, const SnfProperty& prop) {
   return text != nullptr ? std::strtod(text, nullptr) : 0.0;
 }
 
-RowProperties rowProperties(const RunContext& run, const SnfFont& font) {
-  RowProperties props;
+}  // namespace
+
+FntRowProperties fntRowProperties(RunContext& run, const SnfFont& font) {
+  Atom points = existingAtom(run, "POINT_SIZE"), resolutionX = existingAtom(run, "RESOLUTION_X");
+  Atom resolutionY = existingAtom(run, "RESOLUTION_Y"), copyright = existingAtom(run, "COPYRIGHT");
+  Atom weight = existingAtom(run, "WEIGHT");
+  FntRowProperties props;
   for (size_t i = 0; i < font.propertyCount; ++i) {
     const SnfProperty& prop = font.properties[i];
-    if (isName(run, prop.name, "POINT_SIZE")) {
+    Atom name = prop.name;
+    if (name == 0) continue;
+    if (name == points) {
       props.points = static_cast<int>(integerOf(run, prop));
-    } else if (isName(run, prop.name, "RESOLUTION_X")) {
+    } else if (name == resolutionX) {
       props.resolutionX = static_cast<int>(integerOf(run, prop));
-    } else if (isName(run, prop.name, "RESOLUTION_Y")) {
+    } else if (name == resolutionY) {
       props.resolutionY = static_cast<int>(integerOf(run, prop));
-    } else if (isName(run, prop.name, "COPYRIGHT") && prop.indirect != 0) {
+    } else if (name == copyright && prop.indirect != 0) {
       props.copyright = atomName(run, static_cast<Atom>(prop.value.get()));
-    } else if (isName(run, prop.name, "WEIGHT")) {
+    } else if (name == weight) {
       props.weight = static_cast<int>(realOf(run, prop) * 0.001 * 900);
     }
   }
   return props;
 }
+
+namespace {
 
 bool isZeroRecord(const SnfCharInfo& ci) {
   return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
@@ -137,10 +137,9 @@ std::string faceName(const char* baseName, int row) {
   return std::string(baseName) + "_" + std::to_string(row);
 }
 
-FntHeader baseHeader(const RunContext& run, const SnfFont& font, const RowLayout& layout,
+FntHeader baseHeader(const FntRowProperties& props, const SnfFont& font, const RowLayout& layout,
                      size_t faceLength, bool wide) {
   const SnfHeader& h = font.header;
-  RowProperties props = rowProperties(run, font);
   bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;
   int pixWidth = constantWidth ? std::max<int>(h.maxbounds.characterWidth, 0) : 0;
   FntHeader fnt{};
@@ -171,7 +170,8 @@ FntHeader baseHeader(const RunContext& run, const SnfFont& font, const RowLayout
   return fnt;
 }
 
-// Draws one glyph into its character area of `strips` strips, clipped to the area.
+// Draws one glyph into its character area of `strips` strips, clipped to the area: byte k of
+// each of its rows goes into strip k (or across strips k and k + 1 when the glyph is shifted).
 void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int strips,
                uint8_t* area) {
   int rowBytes = 0, height = 0;
@@ -181,54 +181,57 @@ void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int s
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int shift = layout.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
   int top = font.header.maxbounds.ascent - ci.ascent;
+  int first = std::max(0, -top), last = std::min(height, layout.pixHeight - top);
   auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
-  size_t pixHeight = static_cast<size_t>(layout.pixHeight);
-  for (int y = 0; y < height; ++y) {
-    int row = top + y;
-    if (row < 0 || row >= layout.pixHeight) continue;
-    for (int k = 0; k < rowBytes; ++k) {
-      unsigned value = bits[static_cast<size_t>(y) * rowBytes + k];
-      if (k == rowBytes - 1) value &= lastMask;
-      int bit = k * 8 + shift;
-      int strip = bit >> 3, offset = bit & 7;
-      if (value == 0 || strip >= strips) continue;
-      area[strip * pixHeight + row] |= static_cast<uint8_t>(value >> offset);
-      if (offset != 0 && strip + 1 < strips) {
-        area[(strip + 1) * pixHeight + row] |= static_cast<uint8_t>(value << (8 - offset));
-      }
+  auto pixHeight = static_cast<size_t>(layout.pixHeight);
+  auto stride = static_cast<size_t>(rowBytes);
+  for (int k = 0; k < rowBytes; ++k) {
+    int bit = k * 8 + shift;
+    int strip = bit >> 3, offset = bit & 7;
+    if (strip >= strips) break;
+    uint8_t mask = k == rowBytes - 1 ? lastMask : 0xFF;
+    const uint8_t* from = bits + k;
+    uint8_t* into = area + static_cast<size_t>(strip) * pixHeight + top;
+    uint8_t* spill = strip + 1 < strips && offset != 0 ? into + pixHeight : nullptr;
+    for (int y = first; y < last; ++y) {
+      unsigned value = from[static_cast<size_t>(y) * stride] & mask;
+      into[y] = static_cast<uint8_t>(into[y] | value >> offset);
+      if (spill != nullptr) spill[y] = static_cast<uint8_t>(spill[y] | value << (8 - offset));
     }
   }
 }
 
-ResultCode drawRow(RunContext& run, const SnfFont& font, const RowLayout& layout,
-                   MemArray<uint8_t>& bitmap) {
-  bitmap = memAllocArray<uint8_t>(run, layout.bitmapBytes);
-  if (bitmap == nullptr) return resultFailed;
+// Draws the row's glyphs into `bitmap`, zeroed first.
+void drawRow(const SnfFont& font, const RowLayout& layout, uint8_t* bitmap) {
+  std::memset(bitmap, 0, layout.bitmapBytes);
   size_t at = 0;
   for (size_t c = 0; c < layout.columns; ++c) {
     int strips = fntStrips(layout.widths[c]);
-    drawGlyph(font, layout.firstIndex + c, layout, strips, bitmap.get() + at);
+    drawGlyph(font, layout.firstIndex + c, layout, strips, bitmap + at);
     at += static_cast<size_t>(strips) * static_cast<size_t>(layout.pixHeight);
   }
-  return resultSuccess;
+}
+
+// The character table, filled in place: one entry per character and the extra one.
+template <class Entry>
+void writeTableOf(const RowLayout& layout, ByteWriter& out) {
+  auto* entries = reinterpret_cast<Entry*>(out.extend((layout.columns + 1) * sizeof(Entry)));
+  if (entries == nullptr) return;
+  size_t offset = layout.bitsOffset;
+  for (size_t c = 0; c <= layout.columns; ++c) {
+    Entry entry{};
+    entry.width = static_cast<uint16_t>(layout.widths[c]);
+    entry.offset = static_cast<decltype(entry.offset.get())>(offset);
+    std::memcpy(entries + c, &entry, sizeof entry);
+    offset += static_cast<size_t>(fntStrips(layout.widths[c])) * layout.pixHeight;
+  }
 }
 
 void writeTable(const RowLayout& layout, bool wide, ByteWriter& out) {
-  size_t offset = layout.bitsOffset;
-  for (size_t c = 0; c <= layout.columns; ++c) {
-    uint16_t width = static_cast<uint16_t>(layout.widths[c]);
-    if (wide) {
-      FntCharEntry30 entry{};
-      entry.width = width;
-      entry.offset = static_cast<uint32_t>(offset);
-      out.record(entry);
-    } else {
-      FntCharEntry20 entry{};
-      entry.width = width;
-      entry.offset = static_cast<uint16_t>(offset);
-      out.record(entry);
-    }
-    offset += static_cast<size_t>(fntStrips(layout.widths[c])) * layout.pixHeight;
+  if (wide) {
+    writeTableOf<FntCharEntry30>(layout, out);
+  } else {
+    writeTableOf<FntCharEntry20>(layout, out);
   }
 }
 
@@ -252,14 +255,17 @@ bool fntFontNeedsWide(const char* baseName, const SnfFont& font) {
 
 ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const SnfFont& font,
                        bool wide, ByteWriter& out) {
+  return fntRowWrite(row, baseName, font, fntRowProperties(run, font), wide, out);
+}
+
+ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
+                       const FntRowProperties& props, bool wide, ByteWriter& out) {
   std::string face = faceName(baseName, row);
   RowLayout layout;
   ResultCode result = layoutRow(row, face.size(), font, wide, layout);
-  MemArray<uint8_t> bitmap;
-  if (result == resultSuccess) result = drawRow(run, font, layout, bitmap);
   if (result != resultSuccess) return result;
   if (!out.reserve(out.position() + layout.bitsOffset + layout.bitmapBytes)) return resultFailed;
-  FntHeader header = baseHeader(run, font, layout, face.size(), wide);
+  FntHeader header = baseHeader(props, font, layout, face.size(), wide);
   if (wide) {
     FntHeader30 header30{};
     header30.base = header;
@@ -270,6 +276,8 @@ ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const Snf
   }
   writeTable(layout, wide, out);
   out.bytes(face.c_str(), face.size() + 1);
-  out.bytes(bitmap.get(), layout.bitmapBytes);
+  uint8_t* bitmap = out.extend(layout.bitmapBytes);
+  if (bitmap == nullptr) return resultFailed;
+  drawRow(font, layout, bitmap);
   return out.ok() ? resultSuccess : resultFailed;
 }

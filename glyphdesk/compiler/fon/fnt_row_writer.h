@@ -71,7 +71,20 @@ size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide)
 // Whether the font must be written as FNT 3.0: a row's glyphs exceed 20000 bytes, or a row in
 // version 2.0 would end past the 16-bit offsets of its character table.
 bool fntFontNeedsWide(const char* baseName, const SnfFont& font);
+// The properties an FNT header takes from the font; the last occurrence of a name wins.
+struct FntRowProperties {
+  int points = 0;
+  int resolutionX = 75;
+  int resolutionY = 75;
+  const char* copyright = nullptr;
+  int weight = 400;
+};
+FntRowProperties fntRowProperties(RunContext& run, const SnfFont& font);
+
 // Appends the FNT row `row` to `out`: 85, or 80 when its bitmaps exceed 65536 bytes, its height
 // is negative or memory is out (nothing appended then).
 ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const SnfFont& font,
                        bool wide, ByteWriter& out);
+// The same with the font's properties taken before (once for all rows).
+ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
+                       const FntRowProperties& props, bool wide, ByteWriter& out);

@@ -91,10 +91,11 @@ bool endResource(Build& build, ByteWriter& image, size_t start, Span& span, cons
 
 ResultCode writeRows(Build& build, ByteWriter& image) {
   ResultCode result = resultSuccess;
+  FntRowProperties props = fntRowProperties(build.run, build.font);
   for (int k = 0; k < build.rows; ++k) {
     size_t start = image.position();
-    result = fntRowWrite(build.run, build.font.header.firstRow + k, build.baseName.c_str(),
-                         build.font, build.wide, image);
+    result = fntRowWrite(build.font.header.firstRow + k, build.baseName.c_str(), build.font, props,
+                         build.wide, image);
     if (result != resultSuccess) return result;
     if (!endResource(build, image, start, build.fontSpans[k], "FONT resource offset",
                      "FONT resource length", result) ||

@@ -2,7 +2,9 @@
 #include "snf_recompute.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,8 +27,9 @@ void copyFive(SnfCharInfo& to, const SnfCharInfo& from) {
   to.descent = from.descent;
 }
 
-bool pixelSet(const uint8_t* bits, int rowBytes, int x, int y) {
-  return (bits[static_cast<size_t>(y) * rowBytes + (x >> 3)] & (0x80 >> (x & 7))) != 0;
+// The mask of the pixels inside `width` in the last byte of a row.
+uint8_t lastByteMask(int width) {
+  return static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
 }
 
 // The cell font rule: a constant-width font whose glyphs all fit one cell, not yet a cell font.
@@ -41,7 +44,8 @@ bool wantsCellPadding(const SnfHeader& h) {
   return fits && !alreadyCell;
 }
 
-// Draws glyph `index` into its zeroed cell, clipped to the cell.
+// Draws glyph `index` into its zeroed cell, clipped to the cell: each byte of its rows is
+// shifted to the glyph's left bearing, across two cell bytes when the bearing is not whole.
 void drawIntoCell(const SnfFont& font, size_t index, uint8_t* cell, int cellRowBytes,
                   int cellHeight) {
   int rowBytes = 0, height = 0;
@@ -49,15 +53,22 @@ void drawIntoCell(const SnfFont& font, size_t index, uint8_t* cell, int cellRowB
   if (bits == nullptr) return;
   const SnfCharInfo& ci = font.charInfos[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
+  int left = ci.leftSideBearing;
+  if (left < 0) return;  // a cell font's glyphs never begin left of the origin
   int top = font.header.fontAscent - ci.ascent;
-  for (int y = 0; y < height; ++y) {
-    int row = top + y;
-    if (row < 0 || row >= cellHeight) continue;
-    for (int x = 0; x < width; ++x) {
-      int column = ci.leftSideBearing + x;
-      if (column < 0 || column >= cellRowBytes * 8 || !pixelSet(bits, rowBytes, x, y)) continue;
-      cell[static_cast<size_t>(row) * cellRowBytes + (column >> 3)] |=
-          static_cast<uint8_t>(0x80 >> (column & 7));
+  int first = std::max(0, -top), last = std::min(height, cellHeight - top);
+  uint8_t lastMask = lastByteMask(width);
+  for (int k = 0; k < rowBytes; ++k) {
+    int bit = left + 8 * k;
+    int at = bit >> 3, offset = bit & 7;
+    if (at >= cellRowBytes) break;
+    uint8_t mask = k == rowBytes - 1 ? lastMask : 0xFF;
+    bool spill = offset != 0 && at + 1 < cellRowBytes;
+    for (int y = first; y < last; ++y) {
+      unsigned value = bits[static_cast<size_t>(y) * rowBytes + k] & mask;
+      uint8_t* into = cell + static_cast<size_t>(top + y) * cellRowBytes + at;
+      into[0] = static_cast<uint8_t>(into[0] | value >> offset);
+      if (spill) into[1] = static_cast<uint8_t>(into[1] | value << (8 - offset));
     }
   }
 }
@@ -95,6 +106,38 @@ void padToCells(RunContext& run, SnfFont& font) {
   snfSetByteOffset(h.maxbounds, static_cast<uint32_t>(font.bitmapsSize));
 }
 
+// The rows and columns of the set pixels of a bitmap of `height` rows of `rowBytes` bytes and
+// `width` pixels: the first and last row, the leftmost and rightmost column (unchanged when none
+// is set). The rows are ORed together a byte at a time.
+void inkExtent(const uint8_t* bits, int rowBytes, int width, int height, int& top, int& bottom,
+               int& left, int& right) {
+  constexpr int maxRowBytes = 4096;
+  if (rowBytes <= 0 || rowBytes > maxRowBytes) return;
+  auto bytes = static_cast<size_t>(rowBytes);
+  uint8_t combined[maxRowBytes];
+  std::memset(combined, 0, bytes);
+  uint8_t lastMask = lastByteMask(width);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = bits + static_cast<size_t>(y) * bytes;
+    unsigned any = row[bytes - 1] & lastMask;
+    combined[bytes - 1] = static_cast<uint8_t>(combined[bytes - 1] | any);
+    for (size_t i = 0; i + 1 < bytes; ++i) {
+      any |= row[i];
+      combined[i] = static_cast<uint8_t>(combined[i] | row[i]);
+    }
+    if (any == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (bottom < 0) return;
+  size_t first = 0;
+  while (combined[first] == 0) ++first;
+  size_t lastByte = bytes - 1;
+  while (combined[lastByte] == 0) --lastByte;
+  left = static_cast<int>(first) * 8 + std::countl_zero(combined[first]);
+  right = static_cast<int>(lastByte) * 8 + 7 - std::countr_zero(combined[lastByte]);
+}
+
 // The tight ink box of glyph `index`, with its advance, attributes and byte offset.
 SnfCharInfo inkRecord(const SnfFont& font, size_t index) {
   SnfCharInfo ink{};
@@ -107,15 +150,7 @@ SnfCharInfo inkRecord(const SnfFont& font, size_t index) {
   const uint8_t* bits = snfGlyphBits(font, index, rowBytes, height);
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int top = height, bottom = -1, left = width, right = -1;
-  for (int y = 0; bits != nullptr && y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (!pixelSet(bits, rowBytes, x, y)) continue;
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
+  if (bits != nullptr) inkExtent(bits, rowBytes, width, height, top, bottom, left, right);
   if (bottom < 0) {
     ink.leftSideBearing = ci.leftSideBearing;
     ink.rightSideBearing = ci.leftSideBearing;

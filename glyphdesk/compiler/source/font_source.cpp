@@ -1,12 +1,12 @@
 // Font sources over files and memory, and the choice of decoder by file name.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "compiler/source/source.h"
 #include "source_decoders.h"
@@ -31,14 +31,41 @@ bool skipBuffered(FontSource& source, uint64_t& count) {
   return false;
 }
 
+// Bytes read from a file at once: a whole file up to this size, a larger one in such windows.
+constexpr size_t fileWindowBytes = size_t{1} << 20;
+
 class FileBackend final : public FontSourceBackend {
  public:
-  FileBackend(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  FileBackend(RunContext& run, int fd, const struct stat& status)
+      : run_(run),
+        fd_(fd),
+        size_(static_cast<uint64_t>(status.st_size)),
+        device_(static_cast<uint64_t>(status.st_dev)),
+        inode_(static_cast<uint64_t>(status.st_ino)) {}
   ~FileBackend() override { ::close(fd_); }
 
+  // Reads the rest of the file, or the next window of a large one, into the window; a read that
+  // comes back short of what the file's size promised ends the input without another call.
   int fill(FontSource& source) override {
-    int64_t count = readDirect(source.buffer, sizeof source.buffer);
-    return fontSourceFilled(source, count > 0 ? static_cast<size_t>(count) : 0);
+    if (ended_) return fontSourceWindow(source, nullptr, 0);
+    uint64_t promised = size_ - std::min(position_, size_);
+    size_t wanted = static_cast<size_t>(std::clamp<uint64_t>(promised, 1, fileWindowBytes));
+    if (windowSize_ < wanted) {
+      window_.reset();
+      window_ = memAllocArrayUninit<uint8_t>(run_, wanted + 1);
+      if (!window_) {
+        windowSize_ = 0;
+        ended_ = true;
+        if (!failure_.failed()) failure_ = {reasonNoMemory, 0};
+        return fontSourceWindow(source, nullptr, 0);
+      }
+      windowSize_ = wanted;
+    }
+    // One byte more than promised: a file that grew since it was opened is still read whole.
+    size_t asked = std::min(windowSize_, wanted + 1);
+    int64_t count = readDirect(window_.get(), asked);
+    if (static_cast<size_t>(count) < asked && position_ >= size_) ended_ = true;
+    return fontSourceWindow(source, window_.get(), static_cast<size_t>(count));
   }
 
   // A failed read ends the input, as it does for `fill`, and is kept as the failure.
@@ -48,7 +75,10 @@ class FileBackend final : public FontSourceBackend {
       read = ::read(fd_, destination, std::min<size_t>(count, SSIZE_MAX));
     } while (read < 0 && errno == EINTR);
     if (read < 0 && !failure_.failed()) failure_ = {reasonReadError, errno};
-    if (read <= 0) return 0;
+    if (read <= 0) {
+      ended_ = true;
+      return 0;
+    }
     position_ += static_cast<uint64_t>(read);
     return read;
   }
@@ -66,19 +96,33 @@ class FileBackend final : public FontSourceBackend {
     return static_cast<int64_t>(size_ - std::min(position_, size_)) + source.left;
   }
 
+  bool identity(uint64_t& device, uint64_t& inode) const override {
+    device = device_;
+    inode = inode_;
+    return true;
+  }
+
  private:
+  RunContext& run_;
   int fd_;
   uint64_t size_;
-  uint64_t position_ = 0;  // file position after the last fill
+  uint64_t device_, inode_;
+  uint64_t position_ = 0;  // file position after the last read
+  MemArray<uint8_t> window_;
+  size_t windowSize_ = 0;  // bytes `window_` holds beyond its spare byte
+  bool ended_ = false;
 };
 
+// A memory block is its own window, handed out whole (in windows of a gigabyte at most).
 class MemoryBackend final : public FontSourceBackend {
  public:
   MemoryBackend(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   int fill(FontSource& source) override {
-    return fontSourceFilled(source,
-                            static_cast<size_t>(readDirect(source.buffer, sizeof source.buffer)));
+    size_t count = std::min(size_ - position_, size_t{1} << 30);
+    const uint8_t* window = data_ + position_;
+    position_ += count;
+    return fontSourceWindow(source, window, count);
   }
 
   int64_t readDirect(uint8_t* destination, size_t count) override {
@@ -107,10 +151,10 @@ class MemoryBackend final : public FontSourceBackend {
 };
 
 template <class Backend, class... Args>
-MemOwned<FontSourceBackend> makeBackend(RunContext& run, Args... args) {
+MemOwned<FontSourceBackend> makeBackend(RunContext& run, Args&&... args) {
   void* block = memAlloc(run, sizeof(Backend));
   if (block == nullptr) return nullptr;
-  return MemOwned<FontSourceBackend>(new (block) Backend(args...));
+  return MemOwned<FontSourceBackend>(new (block) Backend(std::forward<Args>(args)...));
 }
 
 FontSourcePtr stackDecoder(RunContext& run, FontSourcePtr raw, FontSourceCodec codec,
@@ -136,14 +180,18 @@ void setFailure(FontSourceFailure* out, const FontSourceFailure& failure) {
 
 }  // namespace
 
-int fontSourceFilled(FontSource& source, size_t count) {
+int fontSourceWindow(FontSource& source, const uint8_t* data, size_t count) {
   if (count == 0) {
     source.left = 0;
     return -1;
   }
   source.left = static_cast<int32_t>(count - 1);
-  source.cursor = source.buffer + 1;
-  return source.buffer[0];
+  source.cursor = data + 1;
+  return data[0];
+}
+
+int fontSourceFilled(FontSource& source, size_t count) {
+  return fontSourceWindow(source, source.buffer, count);
 }
 
 int64_t fontSourceSkipByReading(FontSource& source, uint64_t count) {
@@ -171,7 +219,7 @@ FontSourceCodec fontSourceCodecForName(const char* path) {
   return FontSourceCodec::plain;
 }
 
-int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size) {
+int fontFileOpen(const char* path, FontSourceFailure& failure, struct stat* file) {
   // Non-blocking, so that opening a FIFO without a writer answers at once.
   int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
@@ -186,21 +234,20 @@ int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size) {
     ::close(fd);
     return -1;
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (size != nullptr) *size = static_cast<uint64_t>(status.st_size);
+  // The flag stays: it changes nothing for a regular file, whose reads never wait.
+  if (file != nullptr) *file = status;
   return fd;
 }
 
 FontSourcePtr fontSourceOpen(RunContext& run, const char* path, FontSourceFailure* failure) {
   FontSourceFailure why;
-  uint64_t size = 0;
-  int fd = fontFileOpen(path, why, &size);
+  struct stat status {};
+  int fd = fontFileOpen(path, why, &status);
   if (fd < 0) {
     setFailure(failure, why);
     return nullptr;
   }
-  auto backend = makeBackend<FileBackend>(run, fd, size);
+  auto backend = makeBackend<FileBackend>(run, run, fd, status);
   if (!backend) {
     ::close(fd);
     setFailure(failure, {reasonNoMemory, 0});
@@ -267,4 +314,8 @@ FontSourceFailure fontSourceFailure(const FontSource& source) {
 
 void fontSourceFinish(FontSource& source) {
   source.underlying->finish(source);
+}
+
+bool fontSourceIdentity(const FontSource& source, uint64_t& device, uint64_t& inode) {
+  return source.underlying->identity(device, inode);
 }

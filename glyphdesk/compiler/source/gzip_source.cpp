@@ -39,6 +39,10 @@ class GzipBackend final : public FontSourceBackend {
     return beneath.failed() ? beneath : failure_;
   }
 
+  bool identity(uint64_t& device, uint64_t& inode) const override {
+    return fontSourceIdentity(*raw_, device, inode);
+  }
+
   void finish(FontSource& source) override {
     source.left = 0;
     while (!ended_) inflateInto(source.buffer, sizeof source.buffer);

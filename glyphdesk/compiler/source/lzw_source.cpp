@@ -58,6 +58,10 @@ class LzwBackend final : public FontSourceBackend {
     return beneath.failed() ? beneath : failure_;
   }
 
+  bool identity(uint64_t& device, uint64_t& inode) const override {
+    return fontSourceIdentity(*raw_, device, inode);
+  }
+
  private:
   // The next code of the stream, least significant bit first; -1 at its end.
   int readCode() {

@@ -2,6 +2,8 @@
 // ".Z" (LZW) and ".gz" input transparently.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,13 +38,17 @@ class FontSourceBackend {
   // Reads up to `count` bytes past the (empty) buffer straight into `destination`: the count read,
   // 0 at the end of the input, or -1 when the backend reads only through `fill`.
   virtual int64_t readDirect(uint8_t* /*destination*/, size_t /*count*/) { return -1; }
+  // The device and inode of the file beneath, when there is one.
+  virtual bool identity(uint64_t& /*device*/, uint64_t& /*inode*/) const { return false; }
 
  protected:
   FontSourceFailure failure_;
 };
 
+// The unread bytes lie at `cursor`: in `buffer`, where the decoders put what they decode, or in a
+// window of the backend's own (a file's bytes as read, a memory block).
 struct FontSource {
-  const uint8_t* cursor = nullptr;  // next unread byte of `buffer`
+  const uint8_t* cursor = nullptr;  // next unread byte
   int32_t left = 0;                 // unread bytes at `cursor`
   uint8_t buffer[fontSourceBufferSize];
   MemOwned<FontSourceBackend> underlying;  // closed with the source
@@ -60,9 +66,9 @@ FontSourcePtr fontSourceOpen(RunContext& run, const char* path,
 // A source over bytes in memory (not copied; they must outlive the source). For tests and fuzzing.
 FontSourcePtr fontSourceOpenMemory(RunContext& run, const uint8_t* data, size_t size,
                                    FontSourceCodec codec, FontSourceFailure* failure = nullptr);
-// Opens `path` for reading when it is a regular file: its descriptor (and its size), or -1 with
+// Opens `path` for reading when it is a regular file: its descriptor (and its status), or -1 with
 // `failure` set. Never waits: a FIFO without a writer is refused like any other special file.
-int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size = nullptr);
+int fontFileOpen(const char* path, FontSourceFailure& failure, struct stat* file = nullptr);
 // The codec that a file name asks for.
 FontSourceCodec fontSourceCodecForName(const char* path);
 
@@ -93,3 +99,5 @@ FontSourceFailure fontSourceFailure(const FontSource& source);
 void fontSourceFinish(FontSource& source);
 // Bytes still to be read for a plain file or memory block; -1 for decoded input of unknown size.
 int64_t fontSourceRemaining(const FontSource& source);
+// The device and inode of the file read (also beneath a decoder); false for memory.
+bool fontSourceIdentity(const FontSource& source, uint64_t& device, uint64_t& inode);

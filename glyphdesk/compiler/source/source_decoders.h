@@ -13,6 +13,8 @@ FontSourcePtr gzipSourceOpen(RunContext& run, FontSourcePtr raw, FontSourceFailu
 
 // For the backends: `count` bytes were put in the buffer; answers the first byte (or -1 when none).
 int fontSourceFilled(FontSource& source, size_t count);
+// For the backends: the source reads `count` bytes at `data` next (the backend keeps them).
+int fontSourceWindow(FontSource& source, const uint8_t* data, size_t count);
 // For the decoders: discards `count` bytes by reading them.
 int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
 

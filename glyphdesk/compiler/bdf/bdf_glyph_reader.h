@@ -1,0 +1,70 @@
+// BDF reader internals: the state of one glyph loop, shared by the glyph lines and the bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bdf_scan.h"
+#include "compiler/bdf/bdf.h"
+#include "compiler/core/core.h"
+
+// Glyphs the glyph array holds before it grows towards the announced count.
+inline constexpr int64_t initialGlyphRoom = 1024;
+// Bytes the bitmap block may run ahead of what the glyphs read so far need: the block starts
+// and grows as the announced count asks, but never by more than twice what is in use plus this.
+inline constexpr uint64_t blockSlack = uint64_t{1} << 20;
+inline constexpr int glyphNameSize = 100;
+inline constexpr int codeSpace = 65536;
+
+// What the lines of one glyph before its bitmap say (the name is written by its parser).
+struct GlyphLines {
+  char name[glyphNameSize];
+  size_t nameLength = 0;
+  int64_t code = 0;
+  int32_t advance = 0;
+  int32_t width = 0, height = 0, xOffset = 0, yOffset = 0;
+  uint16_t attributes = 0;
+};
+
+struct GlyphReader {
+  GlyphReader(RunContext& run_, FontSource& source_, BdfState& state_, FontRecord& record,
+              GlyphFormat format_, int64_t chars_)
+      : run(run_),
+        source(source_),
+        state(state_),
+        info(record.info),
+        font(*record.font),
+        format(format_),
+        chars(chars_) {}
+
+  RunContext& run;
+  FontSource& source;
+  BdfState& state;
+  FontInfo& info;
+  BitmapFont& font;
+  GlyphFormat format;
+  int64_t chars = 0;
+  int32_t kept = 0;
+  int64_t skipped = 0;           // unbounded: only kept glyphs are limited by CHARS
+  size_t capacity = 0;           // glyphs allocated in font.metrics
+  size_t used = 0;               // bytes of font.bitmaps taken
+  MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
+  const char* line = nullptr;
+  size_t lineLength = 0;
+
+  const char* next() {
+    line = bdfReadLine(run, source, state.line, bdfLineSize, lineLength);
+    if (line == nullptr) lineLength = 0;
+    return line;
+  }
+};
+
+// One byte from two characters: both digits when both are hexadecimal, else the one that is
+// (other characters add nothing).
+uint8_t bdfHexPair(char high, char low);
+
+// Reads the rows of a kept glyph and its ENDCHAR, storing them when `store` is set; false when
+// its bytes cannot be had. A glyph without ENDCHAR keeps zeroed bytes (detail 2850 is left).
+bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store);
+// Consumes the bitmap lines of an unencoded glyph (detail 2851 when ENDCHAR is missing).
+void bdfSkipGlyphBitmap(GlyphReader& reader, int height);
