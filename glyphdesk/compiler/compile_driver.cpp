@@ -49,17 +49,6 @@ void reportRejected(const RunContext& run, Reporter& reporter, const char* path,
   reporter.warningText(text);
 }
 
-// Whether `output` names the file at `path` (the same device and inode; an output that does not
-// exist is never the input).
-bool sameFile(const char* path, const FontSource& source, const std::string& output) {
-  if (output == path) return true;
-  uint64_t device = 0, inode = 0;
-  struct stat existing {};
-  return fontSourceIdentity(source, device, inode) && ::stat(output.c_str(), &existing) == 0 &&
-         static_cast<uint64_t>(existing.st_dev) == device &&
-         static_cast<uint64_t>(existing.st_ino) == inode;
-}
-
 // Leaves why a file failed in the diagnostics; answers `result`.
 ResultCode failWith(RunContext& run, ResultCode result, const FontSourceFailure& failure) {
   ReaderDiagnostics& diagnostics = run.diagnostics;
@@ -67,6 +56,23 @@ ResultCode failWith(RunContext& run, ResultCode result, const FontSourceFailure&
   diagnostics.reason = failure.reason;
   diagnostics.systemError = failure.systemError;
   return result;
+}
+
+// Whether the step's output names its input (the same path, or the same device and inode; an
+// output that does not exist is never the input).
+bool writesItsInput(const FontCompileStep& step) {
+  if (step.output == step.input) return true;
+  struct stat existing {};
+  return step.identified && ::stat(step.output.c_str(), &existing) == 0 &&
+         static_cast<uint64_t>(existing.st_dev) == step.inputDevice &&
+         static_cast<uint64_t>(existing.st_ino) == step.inputInode;
+}
+
+// The refusal of a step whose output is its input.
+ResultCode refuseOwnOutput(RunContext& run, const FontCompileStep& step, Reporter& reporter) {
+  reporter.warningText(
+      reporter.format(messageOwnOutput, 1044, step.input.c_str(), step.output.c_str()));
+  return failWith(run, resultCannotCreate, {reasonSameFile, 0});
 }
 
 // A read whose input ended early (a read error, damaged compressed data) failed, whatever the
@@ -91,29 +97,26 @@ ResultCode failWithSystem(RunContext& run, ResultCode result, int systemError) {
   return result;
 }
 
-// Writes the converted font under a temporary name and renames it over `output`.
-ResultCode writeFon(RunContext& run, const char* path, SnfFont& font, const std::string& directory,
-                    const std::string& baseName, const std::string& output) {
-  std::string temporary;
+// Writes a built FON image under a temporary name beside its output and renames it over the
+// output.
+ResultCode writeFile(RunContext& run, const FontCompileStep& step) {
   OutputFile out;
-  if (!outputCreateTemporary(run, directory, baseName + ".fon", out, temporary)) {
+  std::string temporary;
+  if (!outputCreateTemporary(run, step.directory, step.fileName, out, temporary)) {
     return failWithSystem(run, resultCannotCreate, errno);
   }
-  ResultCode result = fonWrite(run, path, font, out);
+  bool written = out.write(step.image->data(), step.image->position()) && out.flush();
   int error = errno;
   bool closed = out.close();
-  if (result == resultSuccess && !closed) {
-    result = resultWriteError;
-    error = errno;
-  }
-  if (result == resultSuccess && !outputRename(run, temporary, output)) {
+  ResultCode result = written && closed ? resultSuccess : resultWriteError;
+  if (written && !closed) error = errno;
+  if (result == resultSuccess && !outputRename(run, temporary, step.output)) {
     result = resultCannotCreate;
     error = errno;
   }
   if (result == resultSuccess) return result;
   outputRemove(temporary);
-  bool system = result == resultWriteError || result == resultCannotCreate;
-  return failWithSystem(run, result, system ? error : 0);
+  return failWithSystem(run, result, error);
 }
 
 // Opens the input; null (with `result` set, and a rejection reported) when it cannot be read.
@@ -143,16 +146,17 @@ ResultCode readFont(RunContext& run, const char* path, bool bdf, FontSource& sou
   return result;
 }
 
-// Converts a read font and writes it over `output`. A conversion or row that fails without a
+// Converts a read font and builds its FON image. A conversion or row that fails without a
 // reason of its own failed for memory or for a row beyond the FNT limits.
-ResultCode convertAndWrite(RunContext& run, const char* path, FontRecord& record,
-                           const std::string& directory, const std::string& output,
-                           Reporter& reporter) {
+ResultCode convert(RunContext& run, const char* path, FontRecord& record, FontCompileStep& step,
+                   Reporter& reporter) {
   SnfFont font;
   unsigned long long memoryFailures = run.memoryFailures;
   ResultCode result = snfFontBuild(run, record, font);
   if (result == resultSuccess) {
-    result = writeFon(run, path, font, directory, fontBaseName(path), output);
+    step.image = std::make_unique<ByteWriter>(run);
+    result = fonBuildImage(run, path, font, *step.image);
+    if (result != resultSuccess) step.image.reset();
   }
   snfFontRelease(font);
   if (result == resultFailed) {
@@ -160,23 +164,27 @@ ResultCode convertAndWrite(RunContext& run, const char* path, FontRecord& record
     failWith(run, resultFailed, {memory ? reasonNoMemory : reasonRowTooLarge, 0});
     reportRejected(run, reporter, path, false);
   }
-  if (result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
   return result;
 }
 
-// Reads, converts and writes one font file.
-ResultCode compileOne(RunContext& run, const char* path, const std::string& directory,
-                      Reporter& reporter, Written& written) {
+// Reads and converts one font file into its FON image (`written`: the outputs of the run so
+// far, which another source must not write again); a file that is its own output is refused
+// here when `checkOwnOutput` is set (else when it is written).
+ResultCode prepareOne(RunContext& run, const char* path, const std::string& directory,
+                      Reporter& reporter, const Written& written, bool checkOwnOutput,
+                      FontCompileStep& step) {
   bool bdf = compileIsBdfName(path);
+  step.input = path;
+  step.directory = directory;
+  step.fileName = fontBaseName(path) + ".fon";
+  const std::string& fileName = step.fileName;
+  std::string& output = step.output;
+  output = directory + "/" + fileName;
   ResultCode result = resultSuccess;
   FontSourcePtr source = openInput(run, path, bdf, reporter, result);
   if (source == nullptr) return result;
-  std::string fileName = fontBaseName(path) + ".fon";
-  std::string output = directory + "/" + fileName;
-  if (sameFile(path, *source, output)) {
-    reporter.warningText(reporter.format(messageOwnOutput, 1044, path, output.c_str()));
-    return failWith(run, resultCannotCreate, {reasonSameFile, 0});
-  }
+  step.identified = fontSourceIdentity(*source, step.inputDevice, step.inputInode);
+  if (checkOwnOutput && writesItsInput(step)) return refuseOwnOutput(run, step, reporter);
   FontRecordPtr record = fontRecordAlloc(run);
   if (record == nullptr) {
     failWith(run, resultFailed, {reasonNoMemory, 0});
@@ -191,11 +199,10 @@ ResultCode compileOne(RunContext& run, const char* path, const std::string& dire
           reporter.format(messageSameOutputName, 261, first->c_str(), path, fileName.c_str()));
       result = failWith(run, resultCannotCreate, {reasonSameOutput, 0});
     } else {
-      result = convertAndWrite(run, path, *record, directory, output, reporter);
+      result = convert(run, path, *record, step, reporter);
     }
   }
   releaseRecord(std::move(record), bdf);
-  if (result == resultSuccess) written.outputs.emplace_back(output, path);
   return result;
 }
 
@@ -227,7 +234,41 @@ int fontCompile(RunContext& run, int count, const char* const* names, const char
   Written written;
   ResultCode result = resultSuccess;
   for (int i = 1; i < count && result == resultSuccess; ++i) {
-    result = compileOne(run, names[i], directory, reporter, written);
+    FontCompileStep step;
+    result = prepareOne(run, names[i], directory, reporter, written, true, step);
+    if (result == resultSuccess) result = fontCompileCommit(run, step, reporter);
+    if (result == resultSuccess) written.outputs.emplace_back(step.output, names[i]);
   }
   return result;
+}
+
+FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char* targetDirectory,
+                                   Reporter& reporter) {
+  run.diagnostics = ReaderDiagnostics{};
+  FontCompileStep step;
+  std::string directory = directoryOf(targetDirectory);
+  if (directory.empty()) {
+    step.result = failWithSystem(run, resultCannotCreate, ENOENT);
+    return step;
+  }
+  step.result = prepareOne(run, path, directory, reporter, Written{}, false, step);
+  return step;
+}
+
+bool fontCompileWritesItsInput(const FontCompileStep& step) {
+  return writesItsInput(step);
+}
+
+ResultCode fontCompileRefuseOwnOutput(RunContext& run, FontCompileStep& step, Reporter& reporter) {
+  step.image.reset();
+  run.diagnostics = ReaderDiagnostics{};
+  return step.result = refuseOwnOutput(run, step, reporter);
+}
+
+ResultCode fontCompileCommit(RunContext& run, FontCompileStep& step, Reporter& reporter) {
+  if (step.result != resultSuccess || !step.image) return step.result;
+  step.result = writeFile(run, step);
+  step.image.reset();
+  if (step.result == resultWriteError) reporter.warningUnowned(messageWriteFailed, textWriteFailed);
+  return step.result;
 }

@@ -1,6 +1,8 @@
 // The compile driver: reads BDF or PCF fonts and writes each as a FON file into a directory.
 #pragma once
 
+#include <string>
+
 #include "compiler/core/core.h"
 #include "compiler/reporter.h"
 
@@ -20,6 +22,34 @@ inline constexpr const char* textWriteFailed = "Could not write to font file";
 // run's atom table afterwards.
 int fontCompile(RunContext& run, int count, const char* const* names, const char* targetDirectory,
                 Reporter& reporter);
+
+// One font file of a compile up to its last step: read and converted into its FON image.
+struct FontCompileStep {
+  ResultCode result = resultSuccess;  // of the file so far
+  std::string input;
+  bool identified = false;  // the input's device and inode are known
+  uint64_t inputDevice = 0, inputInode = 0;
+  std::string directory;  // where the FON file goes
+  std::string fileName;
+  std::string output;                 // its path
+  std::unique_ptr<ByteWriter> image;  // the FON file's bytes, while they wait to be written
+};
+
+// Does for the one file at `path` what fontCompile does, all but looking at its output and
+// writing its FON file (a rejected font is reported); the run's diagnostics are cleared first and
+// tell why the file failed. Several threads may prepare files at once, each with its own run and
+// reporter, and leave everything in the target directory to one.
+FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char* targetDirectory,
+                                   Reporter& reporter);
+// The last step: the prepared image written under a temporary name and renamed over the output.
+// Answers the file's result: 85, 88 or 91 (reported) when the file cannot be made, written or
+// renamed (the run's diagnostics say why), or the failure the step had. The image is dropped.
+ResultCode fontCompileCommit(RunContext& run, FontCompileStep& step, Reporter& reporter);
+// Whether the step's output is its input itself (which fontCompile refuses before reading it).
+bool fontCompileWritesItsInput(const FontCompileStep& step);
+// Refuses such a step as fontCompile does (reported; 88, the diagnostics say why); the image
+// is dropped.
+ResultCode fontCompileRefuseOwnOutput(RunContext& run, FontCompileStep& step, Reporter& reporter);
 
 // Whether a path names a BDF file: its file name (after the last separator) contains ".bdf" in
 // any case.

@@ -1,6 +1,7 @@
 // Shared pieces of the command-line tool's commands.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct CompileOptions {
   bool rebuildIndex = false;
   bool progress = false;  // a progress line, also when stderr is not a terminal
   bool quiet = false;     // no per-file lines
+  int jobs = 1;           // threads that read and convert files
   std::vector<std::string> files;
 };
 
@@ -33,6 +35,9 @@ inline constexpr unsigned messageCannotRead = 1383;       // %s, %s: the file, t
 
 // The language bundle's texts, with warnings printed to stderr.
 Reporter& cliReporter();
+// The same texts, with warnings kept in `warnings` (for a file compiled on another thread, whose
+// warnings are shown when its turn comes).
+std::unique_ptr<Reporter> cliCollectingReporter(std::vector<std::string>& warnings);
 // Message `id` of the bundle formatted with printf arguments.
 std::string cliMessage(unsigned id, ...);
 // A short reason: the text of `reason` (a FailureReason of the short kind) when it is set, else

@@ -1,10 +1,19 @@
-// The compile and index commands.
+// The compile and index commands. A compile prepares the files (read and converted into their FON
+// images) on one or several threads and finishes them one by one in input order: the writing
+// (one thread makes every file of the directory, which the file system would serialise anyway),
+// the messages and the file's line, so that every run says and writes the same.
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "compiler/compile_driver.h"
 #include "compiler/core/core.h"
@@ -18,6 +27,9 @@ namespace {
 constexpr unsigned messageCompiledOne = 16058, messageCompiledMany = 16059;
 constexpr unsigned messageTooLargeOne = 16063, messageTooLargeMany = 16064;
 constexpr unsigned messageFailedOne = 16067, messageFailedMany = 16068;
+
+// Files prepared ahead of the one being finished, at most: each holds its FON image.
+constexpr size_t maxAhead = 48;
 
 struct CompileCounts {
   int compiled = 0, tooLarge = 0, failed = 0;
@@ -79,61 +91,199 @@ void printSummary(const CompileCounts& counts) {
   if (!text.empty()) std::printf("%s\n", text.c_str());
 }
 
+// What preparing one input file left for finishing it.
+struct FileJob {
+  FontCompileStep step;
+  ReaderDiagnostics diagnostics;
+  std::vector<std::string> warnings;  // shown when the file is finished
+  bool ready = false;                 // prepared, or left alone: the finishing may take it
+};
+
+// The files of one compile command and the finishing of each in input order.
+class CompileCommand {
+ public:
+  explicit CompileCommand(const CompileOptions& options)
+      : options_(options),
+        jobs_(options.files.size()),
+        line_(options.progress || (options.files.size() > 1 && isatty(STDERR_FILENO))) {
+    runs_.push_back(std::make_unique<RunContext>());
+  }
+
+  int run(int threads);
+
+ private:
+  // Whether an earlier file of the run was written to `file`'s output name (a later one is
+  // never compiled then).
+  bool outputTaken(const std::string& file) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return written_.count(fontBaseName(file)) != 0;
+  }
+  bool stopped() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return stopped_;
+  }
+  void prepare(RunContext& run, size_t index);
+  void finish(size_t index);
+  void runSequentially();
+  void runInParallel(size_t threads);
+  void work(RunContext& run, size_t ahead);
+
+  const CompileOptions& options_;
+  // One run for each preparing thread; the images they made (in the jobs) go first.
+  std::vector<std::unique_ptr<RunContext>> runs_;
+  std::vector<FileJob> jobs_;
+  ProgressLine line_;
+  CompileCounts counts_;
+  RunContext finishing_;                        // the finishing thread's
+  std::map<std::string, std::string> written_;  // base name -> the source that made it
+  // Between the finishing thread and the preparing ones, under `lock_`.
+  mutable std::mutex lock_;
+  bool stopped_ = false;                 // a write failed: the remaining files are not tried
+  size_t finished_ = 0;                  // files finished, in order
+  size_t nextJob_ = 0;                   // the next file to prepare
+  std::condition_variable jobReady_;     // the finishing thread waits for its file
+  std::condition_variable windowMoved_;  // preparing threads wait for room ahead
+};
+
+void CompileCommand::prepare(RunContext& run, size_t index) {
+  FileJob& job = jobs_[index];
+  std::unique_ptr<Reporter> reporter = cliCollectingReporter(job.warnings);
+  job.step = fontCompilePrepare(run, options_.files[index].c_str(),
+                                options_.outputDirectory.c_str(), *reporter);
+  job.diagnostics = run.diagnostics;
+  atomsFree(run);
+}
+
+void CompileCommand::finish(size_t index) {
+  FileJob& job = jobs_[index];
+  const std::string& file = options_.files[index];
+  std::string baseName = fontBaseName(file);
+  std::string output = outputPath(options_.outputDirectory, baseName);
+  std::string earlier;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto found = written_.find(baseName);
+    if (found != written_.end()) earlier = found->second;
+  }
+
+  int result;
+  if (!earlier.empty()) {
+    job.step.image.reset();
+    line_.clear();
+    cliReporter().warningText(
+        cliMessage(messageSameOutputName, earlier.c_str(), file.c_str(), output.c_str()));
+    finishing_.diagnostics = ReaderDiagnostics{};
+    finishing_.diagnostics.reason = reasonSameOutput;
+    result = resultCannotCreate;
+  } else if (fontCompileWritesItsInput(job.step)) {
+    // Refused as it would have been before reading: what the reading said is not shown.
+    result = fontCompileRefuseOwnOutput(finishing_, job.step, cliReporter());
+  } else {
+    for (const std::string& warning : job.warnings) cliReporter().warningText(warning);
+    finishing_.diagnostics = job.diagnostics;
+    result = fontCompileCommit(finishing_, job.step, cliReporter());
+  }
+  line_.clear();
+  if (result == resultSuccess) {
+    ++counts_.compiled;
+    std::lock_guard<std::mutex> hold(lock_);
+    written_.emplace(baseName, file);
+  }
+  if (result == resultSuccess && !options_.quiet) {
+    std::printf("compiled %s -> %s\n", terminalText(file).c_str(), terminalText(output).c_str());
+  } else if (result != resultSuccess) {
+    ++(result == resultTooLarge ? counts_.tooLarge : counts_.failed);
+    std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
+                terminalText(failureReason(finishing_.diagnostics, result, output)).c_str());
+  }
+  std::fflush(stdout);
+  if (result == resultWriteError) {  // the disk is likely full: the remaining files are not tried
+    std::lock_guard<std::mutex> hold(lock_);
+    stopped_ = true;
+    windowMoved_.notify_all();
+  }
+}
+
+void CompileCommand::runSequentially() {
+  RunContext& run = *runs_.front();
+  for (size_t i = 0; i < jobs_.size() && !stopped(); ++i) {
+    line_.show(i, jobs_.size(), options_.files[i]);
+    if (!outputTaken(options_.files[i])) prepare(run, i);
+    finish(i);
+    finished_ = i + 1;
+  }
+}
+
+// A preparing thread: takes the next file as long as it lies close enough ahead of the one
+// being finished; files whose name an earlier source took are left unprepared.
+void CompileCommand::work(RunContext& run, size_t ahead) {
+  std::unique_lock<std::mutex> hold(lock_);
+  while (nextJob_ < jobs_.size()) {
+    size_t index = nextJob_++;
+    windowMoved_.wait(hold, [&] { return index < finished_ + ahead || stopped_; });
+    bool skip = stopped_ || written_.count(fontBaseName(options_.files[index])) != 0;
+    hold.unlock();
+    if (!skip) prepare(run, index);
+    hold.lock();
+    jobs_[index].ready = true;
+    if (index == finished_) jobReady_.notify_one();  // the file the finishing thread waits for
+  }
+}
+
+// The preparing threads run ahead of the finishing one by a window of files; they are woken a
+// few finished files at a time, not for each.
+void CompileCommand::runInParallel(size_t threads) {
+  size_t ahead = std::min(maxAhead, std::max<size_t>(4 * threads, 8));
+  size_t wakeEvery = std::max<size_t>(ahead / 4, 1);
+  while (runs_.size() < threads) runs_.push_back(std::make_unique<RunContext>());
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < threads; ++i) {
+    workers.emplace_back([this, ahead, &run = *runs_[i]] { work(run, ahead); });
+  }
+  for (size_t i = 0; i < jobs_.size() && !stopped(); ++i) {
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (!jobs_[i].ready) windowMoved_.notify_all();  // whoever holds the file may go on
+      jobReady_.wait(hold, [&] { return jobs_[i].ready; });
+    }
+    line_.show(i, jobs_.size(), options_.files[i]);
+    finish(i);
+    std::lock_guard<std::mutex> hold(lock_);
+    finished_ = i + 1;
+    if (finished_ % wakeEvery == 0) windowMoved_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stopped_ = stopped_ || finished_ < jobs_.size();
+    windowMoved_.notify_all();
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+int CompileCommand::run(int threads) {
+  size_t wanted = std::min(static_cast<size_t>(std::max(threads, 1)), jobs_.size());
+  if (wanted <= 1) {
+    runSequentially();
+  } else {
+    runInParallel(std::min(wanted, maxAhead));
+  }
+  for (size_t left = finished_; left < jobs_.size(); ++left) {
+    std::printf("not compiled %s: %s\n", terminalText(options_.files[left]).c_str(),
+                cliMessage(messageNotTried).c_str());
+  }
+  counts_.failed += static_cast<int>(jobs_.size() - finished_);
+  printSummary(counts_);
+  if (options_.rebuildIndex && cliIndex(options_.outputDirectory) != exitSuccess)
+    return exitFailure;
+  return counts_.compiled == static_cast<int>(jobs_.size()) ? exitSuccess : exitFailure;
+}
+
 }  // namespace
 
 int cliCompile(const CompileOptions& options) {
-  bool progress = options.progress || (options.files.size() > 1 && isatty(STDERR_FILENO));
-  ProgressLine line(progress);
-  CompileCounts counts;
-  RunContext run;
-  std::map<std::string, std::string> written;  // base name → the source that made it
-  size_t handled = 0;
-  for (; handled < options.files.size(); ++handled) {
-    const std::string& file = options.files[handled];
-    line.show(handled, options.files.size(), file);
-    std::string baseName = fontBaseName(file);
-    std::string output = outputPath(options.outputDirectory, baseName);
-    auto earlier = written.find(baseName);
-    int result;
-    if (earlier != written.end()) {
-      line.clear();
-      cliReporter().warningText(
-          cliMessage(messageSameOutputName, earlier->second.c_str(), file.c_str(), output.c_str()));
-      run.diagnostics = ReaderDiagnostics{};
-      run.diagnostics.reason = reasonSameOutput;
-      result = resultCannotCreate;
-    } else {
-      const char* names[] = {"", file.c_str()};
-      result = fontCompile(run, 2, names, options.outputDirectory.c_str(), cliReporter());
-      atomsFree(run);
-    }
-    line.clear();
-    if (result == resultSuccess) {
-      ++counts.compiled;
-      written.emplace(baseName, file);
-      if (!options.quiet) {
-        std::printf("compiled %s -> %s\n", terminalText(file).c_str(),
-                    terminalText(output).c_str());
-      }
-    } else {
-      ++(result == resultTooLarge ? counts.tooLarge : counts.failed);
-      std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
-                  terminalText(failureReason(run.diagnostics, result, output)).c_str());
-    }
-    std::fflush(stdout);
-    if (result == resultWriteError) {
-      ++handled;
-      break;  // the disk is likely full: the remaining files are not tried
-    }
-  }
-  for (size_t left = handled; left < options.files.size(); ++left) {
-    std::printf("not compiled %s: %s\n", terminalText(options.files[left]).c_str(),
-                cliMessage(messageNotTried).c_str());
-  }
-  counts.failed += static_cast<int>(options.files.size() - handled);
-  printSummary(counts);
-  if (options.rebuildIndex && cliIndex(options.outputDirectory) != exitSuccess) return exitFailure;
-  return counts.compiled == static_cast<int>(options.files.size()) ? exitSuccess : exitFailure;
+  (void)cliReporter();  // the bundle is loaded before a thread asks for texts
+  CompileCommand command(options);
+  return command.run(options.jobs);
 }
 
 int cliIndex(const std::string& directory) {

@@ -1,4 +1,7 @@
 // glyphdesk-cli: compiles X bitmap fonts into FON files, rebuilds fonts.dir, shows FON contents.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,11 +17,13 @@ constexpr char usageText[] =
     "Usage: glyphdesk-cli COMMAND [OPTIONS] ARGUMENTS\n"
     "\n"
     "Commands:\n"
-    "  compile [-o DIR] [--index] [--progress] [-q] FILE...\n"
+    "  compile [-o DIR] [-j N] [--index] [--progress] [-q] FILE...\n"
     "        Compile BDF or PCF fonts (also compressed: .Z, .gz) into DIR/NAME.fon\n"
-    "        (default DIR: the current directory). --index rebuilds DIR/fonts.dir\n"
-    "        afterwards; --progress shows a progress line even when stderr is not a\n"
-    "        terminal; -q prints only problems and the summary.\n"
+    "        (default DIR: the current directory). -j N reads and converts N files\n"
+    "        at once (default: the number of processors; the output is the same);\n"
+    "        --index rebuilds DIR/fonts.dir afterwards; --progress shows a progress\n"
+    "        line even when stderr is not a terminal; -q prints only problems and\n"
+    "        the summary.\n"
     "  index [--] DIR\n"
     "        Rebuild DIR/fonts.dir from the FON, PCF and BDF files in DIR.\n"
     "  info [--json] [--] FILE.fon\n"
@@ -34,11 +39,39 @@ int usageError(const std::string& text) {
   return exitUsage;
 }
 
+// A thread count of 1 to 1024 written in decimal.
+bool parseJobs(std::string_view text, int& jobs) {
+  if (text.empty() || text.size() > 4) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > 1024) return false;
+  jobs = value;
+  return true;
+}
+
+int onlineProcessors() {
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count < 1 ? 1 : static_cast<int>(std::min<long>(count, 1024));
+}
+
 int parseCompile(int argc, char** argv) {
   CompileOptions options;
+  options.jobs = onlineProcessors();
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "-o" || arg == "--output") {
+    if (arg == "-j" || arg == "--jobs" || arg.starts_with("--jobs=") ||
+        (arg.starts_with("-j") && arg.size() > 2)) {
+      std::string_view count = arg.starts_with("--jobs=")        ? arg.substr(7)
+                               : arg.size() > 2 && arg[1] == 'j' ? arg.substr(2)
+                               : ++i < argc                      ? std::string_view(argv[i])
+                                                                 : std::string_view();
+      if (!parseJobs(count, options.jobs)) {
+        return usageError("option -j needs a number of threads from 1 to 1024");
+      }
+    } else if (arg == "-o" || arg == "--output") {
       if (++i == argc || argv[i][0] == '\0') {
         return usageError("option " + std::string(arg) + " needs a directory");
       }

@@ -22,6 +22,11 @@ HINSTANCE loadBundle() {
   return bundle;
 }
 
+HINSTANCE bundle() {
+  static HINSTANCE loaded = loadBundle();
+  return loaded;
+}
+
 }  // namespace
 
 void cliError(const std::string& text) {
@@ -29,8 +34,13 @@ void cliError(const std::string& text) {
 }
 
 Reporter& cliReporter() {
-  static BundleReporter reporter(loadBundle(), [](const std::string& text) { cliError(text); });
+  static BundleReporter reporter(bundle(), [](const std::string& text) { cliError(text); });
   return reporter;
+}
+
+std::unique_ptr<Reporter> cliCollectingReporter(std::vector<std::string>& warnings) {
+  return std::make_unique<BundleReporter>(
+      bundle(), [&warnings](const std::string& text) { warnings.push_back(text); });
 }
 
 std::string cliMessage(unsigned id, ...) {
