@@ -73,6 +73,7 @@ class CreationGuard {
 };
 
 void removeRecorded(int signal) {
+  int error = errno;  // the interrupted code's, given back when the handler returns
   interrupted.store(true);
   timespec pause{0, 1000000};
   for (int waited = 0; creating.load() > 0 && waited < 1000; ++waited) nanosleep(&pause, nullptr);
@@ -83,6 +84,7 @@ void removeRecorded(int signal) {
   // The signal again, now with its default action: it ends the process once the handler returns.
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+  errno = error;
 }
 
 // Twelve hexadecimal digits from the system's random source.
