@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -167,12 +168,105 @@ ResultCode convert(RunContext& run, const char* path, FontRecord& record, FontCo
   return result;
 }
 
+// Builds the record into a FON image that is not kept: success, resultTooLarge or what else
+// stopped it.
+ResultCode buildIntoFon(RunContext& run, const char* path, FontRecord& record) {
+  SnfFont font;
+  ResultCode result = snfFontBuild(run, record, font);
+  if (result == resultSuccess) {
+    ByteWriter image(run);
+    result = fonBuildImage(run, path, font, image);
+  }
+  snfFontRelease(font);
+  return result;
+}
+
+// The first code of a record (in code order) with a glyph, or (`inked`) with one that is not
+// blank; 0x10000 when there is none.
+uint32_t firstCode(const FontRecord& record, bool inked) {
+  const FontInfo& info = record.info;
+  size_t columns = encodingColumns(info);
+  for (size_t row = 0; row < encodingRows(info); ++row) {
+    for (size_t column = 0; column < columns; ++column) {
+      const CharInfo* glyph = record.font->encoding[row * columns + column];
+      if (glyph != nullptr && (!inked || !glyphIsBlank(glyph->metrics))) {
+        return static_cast<uint32_t>((info.firstRow + row) * 256 + info.firstCol + column);
+      }
+    }
+  }
+  return 0x10000;
+}
+
+// The codes of `record` within `ranges` from its first one on that build into a FON file: the
+// ranges up to the largest last code that does (none when not even the first glyph with pixels
+// does, or when something else than the size stops a build). More codes never make a smaller FON
+// file, so the last code is searched by halving.
+CodeRanges fittingCodes(RunContext& run, const char* path, const FontRecord& record,
+                        const CodeRanges& ranges) {
+  FontRecordPtr all = fontRecordSelect(run, record, ranges);
+  if (!all || encodingRows(all->info) == 0) return {};
+  uint32_t first = firstCode(*all, false);
+  uint32_t last = all->info.lastRow * 256u + all->info.lastCol;
+  uint32_t shown = firstCode(*all, true);  // a range with nothing but blanks shows nothing
+  auto within = [&](uint32_t end) {
+    CodeRanges cut;
+    for (const CodeRange& range : ranges) {
+      if (range.first <= end && range.last >= first) {
+        cut.push_back({std::max(range.first, first), std::min(range.last, end)});
+      }
+    }
+    return cut;
+  };
+  bool stopped = false;  // a build failed for another reason than its size
+  auto fits = [&](uint32_t end) {
+    FontRecordPtr subset = fontRecordSelect(run, record, within(end));
+    ResultCode result = subset ? buildIntoFon(run, path, *subset) : resultFailed;
+    stopped = stopped || (result != resultSuccess && result != resultTooLarge);
+    return result == resultSuccess;
+  };
+  if (!fits(shown)) return {};
+  uint32_t good = shown, bad = last + 1;  // fits(good); !fits(bad) or bad beyond the codes
+  while (bad - good > 1 && !stopped) {
+    uint32_t middle = good + (bad - good) / 2;
+    (fits(middle) ? good : bad) = middle;
+  }
+  return stopped ? CodeRanges{} : within(good);
+}
+
+// Converts the record, or what `options` select of it; a font too large is told the codes that
+// fit when the options ask.
+ResultCode convertSelected(RunContext& run, const char* path, FontRecord& record,
+                           const FontCompileOptions& options, FontCompileStep& step,
+                           Reporter& reporter) {
+  FontRecordPtr selected;
+  FontRecord* font = &record;
+  if (options.codes != nullptr) {
+    selected = fontRecordSelect(run, record, *options.codes);
+    int reason = !selected                           ? reasonNoMemory
+                 : encodingRows(selected->info) == 0 ? reasonNoCodeSelected
+                                                     : reasonNone;
+    if (reason != reasonNone) {
+      failWith(run, resultFailed, {reason, 0});
+      reportRejected(run, reporter, path, false);
+      return resultFailed;
+    }
+    font = selected.get();
+  }
+  ResultCode result = convert(run, path, *font, step, reporter);
+  if (result == resultTooLarge && options.findFittingCodes) {
+    CodeRanges everything{{0, 0xFFFF}};
+    step.fittingCodes =
+        fittingCodes(run, path, record, options.codes != nullptr ? *options.codes : everything);
+  }
+  return result;
+}
+
 // Reads and converts one font file into its FON image (`written`: the outputs of the run so
 // far, which another source must not write again); a file that is its own output is refused
 // here when `checkOwnOutput` is set (else when it is written).
 ResultCode prepareOne(RunContext& run, const char* path, const std::string& directory,
                       Reporter& reporter, const Written& written, bool checkOwnOutput,
-                      FontCompileStep& step) {
+                      const FontCompileOptions& options, FontCompileStep& step) {
   bool bdf = compileIsBdfName(path);
   step.input = path;
   step.directory = directory;
@@ -199,7 +293,7 @@ ResultCode prepareOne(RunContext& run, const char* path, const std::string& dire
           reporter.format(messageSameOutputName, 261, first->c_str(), path, fileName.c_str()));
       result = failWith(run, resultCannotCreate, {reasonSameOutput, 0});
     } else {
-      result = convert(run, path, *record, step, reporter);
+      result = convertSelected(run, path, *record, options, step, reporter);
     }
   }
   releaseRecord(std::move(record), bdf);
@@ -235,7 +329,7 @@ int fontCompile(RunContext& run, int count, const char* const* names, const char
   ResultCode result = resultSuccess;
   for (int i = 1; i < count && result == resultSuccess; ++i) {
     FontCompileStep step;
-    result = prepareOne(run, names[i], directory, reporter, written, true, step);
+    result = prepareOne(run, names[i], directory, reporter, written, true, {}, step);
     if (result == resultSuccess) result = fontCompileCommit(run, step, reporter);
     if (result == resultSuccess) written.outputs.emplace_back(step.output, names[i]);
   }
@@ -243,7 +337,7 @@ int fontCompile(RunContext& run, int count, const char* const* names, const char
 }
 
 FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char* targetDirectory,
-                                   Reporter& reporter) {
+                                   Reporter& reporter, const FontCompileOptions& options) {
   run.diagnostics = ReaderDiagnostics{};
   FontCompileStep step;
   std::string directory = directoryOf(targetDirectory);
@@ -251,7 +345,7 @@ FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char
     step.result = failWithSystem(run, resultCannotCreate, ENOENT);
     return step;
   }
-  step.result = prepareOne(run, path, directory, reporter, Written{}, false, step);
+  step.result = prepareOne(run, path, directory, reporter, Written{}, false, options, step);
   return step;
 }
 

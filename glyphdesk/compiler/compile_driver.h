@@ -33,6 +33,13 @@ struct FontCompileStep {
   std::string fileName;
   std::string output;                 // its path
   std::unique_ptr<ByteWriter> image;  // the FON file's bytes, while they wait to be written
+  CodeRanges fittingCodes;            // for a font too large: the codes from its first that fit
+};
+
+// What fontCompilePrepare does beyond fontCompile.
+struct FontCompileOptions {
+  const CodeRanges* codes = nullptr;  // compile only these codes of the font (else every code)
+  bool findFittingCodes = false;      // for a font too large: find the codes that fit
 };
 
 // Does for the one file at `path` what fontCompile does, all but looking at its output and
@@ -40,7 +47,7 @@ struct FontCompileStep {
 // tell why the file failed. Several threads may prepare files at once, each with its own run and
 // reporter, and leave everything in the target directory to one.
 FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char* targetDirectory,
-                                   Reporter& reporter);
+                                   Reporter& reporter, const FontCompileOptions& options = {});
 // The last step: the prepared image written under a temporary name and renamed over the output.
 // Answers the file's result: 85, 88 or 91 (reported) when the file cannot be made, written or
 // renamed (the run's diagnostics say why), or the failure the step had. The image is dropped.

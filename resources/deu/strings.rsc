@@ -35,6 +35,8 @@ strings {
   1566 " Die Schrift ist zu groß für eine FON-Datei: Sie hat mehr Zeichenbilder, Zeichen oder"
        " Eigenschaften, als eine FON-Datei aufnehmen kann."
   1567 " Die Zeichen einer ihrer Zeilen passen nicht in die 65536 Byte einer FNT-Ressource."
+  1568 " Keines ihrer Zeichen mit Bildpunkten hat einen Code in den Bereichen, die --codes"
+       " angibt."
 
   2850 " Auf die BITMAP-Daten eines Zeichens folgt kein ENDCHAR."
   2851 " Auf die BITMAP-Daten eines übersprungenen Zeichens folgt kein ENDCHAR."
@@ -85,6 +87,8 @@ strings {
   1373 "die Ausgabedatei %s konnte nicht geschrieben werden: %s"
   1374 "die Schrift wurde abgelehnt"
   1375 "sie wurde nach dem Schreibfehler nicht mehr versucht"
+  1376 "die Schrift ist zu groß für eine FON-Datei; --codes %s kompiliert, was ab ihrem ersten"
+       " Zeichen hineinpasst"
   1380 "der Schriftindex %s konnte nicht geschrieben werden: %s"
   1381 "das Verzeichnis %s kann nicht gelesen werden: %s; der Schriftindex bleibt unverändert"
   1382 "%s ist keine FON-Datei mit X-Schriftinformationen"

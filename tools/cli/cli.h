@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/core/core.h"
 #include "compiler/reporter.h"
 
 inline constexpr int exitSuccess = 0;
@@ -15,9 +16,11 @@ inline constexpr int exitUsage = 2;
 struct CompileOptions {
   std::string outputDirectory = ".";
   bool rebuildIndex = false;
-  bool progress = false;  // a progress line, also when stderr is not a terminal
-  bool quiet = false;     // no per-file lines
-  int jobs = 1;           // threads that read and convert files
+  bool progress = false;     // a progress line, also when stderr is not a terminal
+  bool quiet = false;        // no per-file lines
+  int jobs = 1;              // threads that read and convert files
+  bool selectCodes = false;  // only the codes of `codes` are compiled
+  CodeRanges codes;
   std::vector<std::string> files;
 };
 
@@ -28,6 +31,7 @@ inline constexpr unsigned messageTooLarge = 1372;
 inline constexpr unsigned messageNotWritten = 1373;  // %s, %s: the output file, the reason
 inline constexpr unsigned messageRejected = 1374;
 inline constexpr unsigned messageNotTried = 1375;
+inline constexpr unsigned messageTooLargeFitting = 1376;  // %s: the --codes value that fits
 inline constexpr unsigned messageIndexNotWritten = 1380;  // %s, %s: the index, the reason
 inline constexpr unsigned messageCannotList = 1381;       // %s, %s: the directory, the reason
 inline constexpr unsigned messageNotFon = 1382;           // %s: the file
@@ -54,6 +58,12 @@ std::string terminalText(std::string_view bytes);
 // ISO 8859-1 bytes (property texts): control characters escaped as above, every other byte shown
 // as its character in the locale's encoding, or as \xNN where the encoding lacks it.
 std::string terminalLatin1(std::string_view bytes);
+
+// "0x20-0x7E,0xA0-0x24F": ranges of codes, each a code or two joined by a minus, written in
+// decimal or (0x) hexadecimal, up to 0xFFFF; false for anything else.
+bool cliParseCodes(std::string_view text, CodeRanges& ranges);
+// The same text for ranges, in hexadecimal.
+std::string cliCodesText(const CodeRanges& ranges);
 
 int cliCompile(const CompileOptions& options);
 int cliIndex(const std::string& directory);

@@ -57,9 +57,10 @@ class ProgressLine {
   bool visible_ = false;
 };
 
-// Why a file was not compiled, from the diagnostics its compile left.
+// Why a file was not compiled, from the diagnostics its compile left (and, for a font too large,
+// the codes that fit).
 std::string failureReason(const ReaderDiagnostics& diagnostics, int result,
-                          const std::string& output) {
+                          const std::string& output, const CodeRanges& fitting) {
   std::string why = cliReason(diagnostics.reason, diagnostics.systemError);
   switch (result) {
     case resultCannotOpen:
@@ -67,7 +68,8 @@ std::string failureReason(const ReaderDiagnostics& diagnostics, int result,
     case resultCannotCreate:
       return cliMessage(messageCannotCreate, output.c_str(), why.c_str());
     case resultTooLarge:
-      return cliMessage(messageTooLarge);
+      return fitting.empty() ? cliMessage(messageTooLarge)
+                             : cliMessage(messageTooLargeFitting, cliCodesText(fitting).c_str());
     case resultWriteError:
       return cliMessage(messageNotWritten, output.c_str(), why.c_str());
     default:
@@ -148,8 +150,9 @@ class CompileCommand {
 void CompileCommand::prepare(RunContext& run, size_t index) {
   FileJob& job = jobs_[index];
   std::unique_ptr<Reporter> reporter = cliCollectingReporter(job.warnings);
+  FontCompileOptions compile{options_.selectCodes ? &options_.codes : nullptr, true};
   job.step = fontCompilePrepare(run, options_.files[index].c_str(),
-                                options_.outputDirectory.c_str(), *reporter);
+                                options_.outputDirectory.c_str(), *reporter, compile);
   job.diagnostics = run.diagnostics;
   atomsFree(run);
 }
@@ -193,8 +196,10 @@ void CompileCommand::finish(size_t index) {
     std::printf("compiled %s -> %s\n", terminalText(file).c_str(), terminalText(output).c_str());
   } else if (result != resultSuccess) {
     ++(result == resultTooLarge ? counts_.tooLarge : counts_.failed);
-    std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
-                terminalText(failureReason(finishing_.diagnostics, result, output)).c_str());
+    std::printf(
+        "not compiled %s: %s\n", terminalText(file).c_str(),
+        terminalText(failureReason(finishing_.diagnostics, result, output, job.step.fittingCodes))
+            .c_str());
   }
   std::fflush(stdout);
   if (result == resultWriteError) {  // the disk is likely full: the remaining files are not tried

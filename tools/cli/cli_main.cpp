@@ -17,10 +17,12 @@ constexpr char usageText[] =
     "Usage: glyphdesk-cli COMMAND [OPTIONS] ARGUMENTS\n"
     "\n"
     "Commands:\n"
-    "  compile [-o DIR] [-j N] [--index] [--progress] [-q] FILE...\n"
+    "  compile [-o DIR] [-j N] [--codes RANGES] [--index] [--progress] [-q] FILE...\n"
     "        Compile BDF or PCF fonts (also compressed: .Z, .gz) into DIR/NAME.fon\n"
     "        (default DIR: the current directory). -j N reads and converts N files\n"
     "        at once (default: the number of processors; the output is the same);\n"
+    "        --codes 0x20-0x7E,0xA0-0x24F compiles only the characters of these codes\n"
+    "        (a font too large for a FON file is told the ranges that fit);\n"
     "        --index rebuilds DIR/fonts.dir afterwards; --progress shows a progress\n"
     "        line even when stderr is not a terminal; -q prints only problems and\n"
     "        the summary.\n"
@@ -70,6 +72,14 @@ int parseCompile(int argc, char** argv) {
                                                                  : std::string_view();
       if (!parseJobs(count, options.jobs)) {
         return usageError("option -j needs a number of threads from 1 to 1024");
+      }
+    } else if (arg == "--codes" || arg.starts_with("--codes=")) {
+      std::string_view ranges = arg.size() > 7 ? arg.substr(8)
+                                : ++i < argc   ? std::string_view(argv[i])
+                                               : std::string_view();
+      options.selectCodes = true;
+      if (!cliParseCodes(ranges, options.codes)) {
+        return usageError("option --codes needs ranges of codes such as 0x20-0x7E,0xA0-0x24F");
       }
     } else if (arg == "-o" || arg == "--output") {
       if (++i == argc || argv[i][0] == '\0') {

@@ -39,70 +39,16 @@ PixelRows pixelsOf(const CharInfo& glyph, const GlyphFormat& format) {
   return PixelRows{glyph.bits, static_cast<size_t>(bytesPerRow(width, format.glyphPad)), format};
 }
 
-struct Bounds {
-  GlyphMetrics min{INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, UINT16_MAX};
-  GlyphMetrics max{INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN, 0};
-  int maxOverlap = INT16_MIN;
-  int32_t rightToLeft = 0;
-  int32_t leftToRight = 0;
-  int32_t inked = 0;  // glyphs that are not blank
-};
-
-bool isBlank(const GlyphMetrics& m) {
-  return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
-         m.characterWidth == 0;
-}
-
-void widen(Bounds& bounds, const GlyphMetrics& m) {
-  GlyphMetrics& lo = bounds.min;
-  GlyphMetrics& hi = bounds.max;
-  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
-  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
-  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
-  lo.ascent = std::min(lo.ascent, m.ascent);
-  lo.descent = std::min(lo.descent, m.descent);
-  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
-  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
-  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
-  hi.ascent = std::max(hi.ascent, m.ascent);
-  hi.descent = std::max(hi.descent, m.descent);
-}
-
 template <class MetricsAt>
-Bounds boundsOver(int32_t count, MetricsAt metricsAt) {
-  Bounds bounds;
-  for (int32_t i = 0; i < count; ++i) {
-    const GlyphMetrics& m = metricsAt(static_cast<size_t>(i));
-    bounds.min.attributes &= m.attributes;
-    bounds.max.attributes |= m.attributes;
-    bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
-    if (isBlank(m)) {
-      ++bounds.leftToRight;
-      continue;
-    }
-    ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
-    ++bounds.inked;
-    widen(bounds, m);
-  }
+GlyphBounds boundsOver(int32_t count, MetricsAt metricsAt) {
+  GlyphBounds bounds;
+  for (int32_t i = 0; i < count; ++i) glyphBoundsAdd(bounds, metricsAt(static_cast<size_t>(i)));
   return bounds;
 }
 
-Bounds glyphBounds(const BitmapFont& font) {
+GlyphBounds glyphBounds(const BitmapFont& font) {
   return boundsOver(font.numChars,
                     [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
-}
-
-void storeBounds(FontInfo& info, const Bounds& bounds) {
-  info.minbounds = bounds.min;
-  info.maxbounds = bounds.max;
-  info.maxOverlap = static_cast<int16_t>(bounds.maxOverlap);
-  info.flags.drawDirection = bounds.rightToLeft > bounds.leftToRight ? 1 : 0;
-}
-
-bool equalMetrics(const GlyphMetrics& a, const GlyphMetrics& b) {
-  return a.leftSideBearing == b.leftSideBearing && a.rightSideBearing == b.rightSideBearing &&
-         a.characterWidth == b.characterWidth && a.ascent == b.ascent && a.descent == b.descent &&
-         a.attributes == b.attributes;
 }
 
 bool wantsCellPadding(const FontInfo& info) {
@@ -165,20 +111,6 @@ void padToCells(RunContext& run, FontInfo& info, BitmapFont& font, const GlyphFo
   }
   font.bitmaps = std::move(block);
   font.bitmapsSize = total;
-}
-
-void setAcceleratorFlags(FontInfo& info) {
-  const GlyphMetrics& lo = info.minbounds;
-  const GlyphMetrics& hi = info.maxbounds;
-  info.flags.noOverlap = info.maxOverlap <= lo.leftSideBearing;
-  info.flags.constantMetrics = equalMetrics(lo, hi);
-  info.flags.terminalFont = info.flags.constantMetrics && hi.leftSideBearing == 0 &&
-                            hi.rightSideBearing == hi.characterWidth &&
-                            hi.ascent == info.fontAscent && hi.descent == info.fontDescent;
-  info.flags.constantWidth = hi.characterWidth == lo.characterWidth;
-  info.flags.inkInside = lo.leftSideBearing >= 0 && info.maxOverlap <= 0 &&
-                         lo.ascent >= -info.fontDescent && hi.ascent <= info.fontAscent &&
-                         -lo.descent <= info.fontAscent && hi.descent <= info.fontDescent;
 }
 
 // The mask of the pixels inside `width` in a row's last used byte.
@@ -313,8 +245,8 @@ void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
   for (int32_t i = 0; i < font.numChars; ++i) {
     font.inkMetrics[static_cast<size_t>(i)] = inkBox(font.metrics[static_cast<size_t>(i)], format);
   }
-  Bounds ink = boundsOver(font.numChars,
-                          [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
+  GlyphBounds ink = boundsOver(font.numChars,
+                               [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
   info.inkMinbounds = ink.min;
   info.inkMaxbounds = ink.max;
 }
@@ -360,14 +292,14 @@ bool bdfCompleteFont(RunContext& run, FontRecord& record, BdfState& state, Glyph
   // A font no code reaches, or whose glyphs are all blank, has nothing to show.
   if (encodingColumns(info) == 0 || encodingRows(info) == 0) return false;
   setDefaultGlyph(info, font, state);
-  Bounds bounds = glyphBounds(font);
+  GlyphBounds bounds = glyphBounds(font);
   if (bounds.inked == 0) return false;
-  storeBounds(info, bounds);
+  fontStoreBounds(info, bounds);
   if (wantsCellPadding(info)) {
     padToCells(run, info, font, format);
-    storeBounds(info, glyphBounds(font));
+    fontStoreBounds(info, glyphBounds(font));
   }
-  setAcceleratorFlags(info);
+  fontSetAcceleratorFlags(info);
   computeInkMetrics(run, info, font, format);
   completeProperties(info, state);
   return true;

@@ -74,6 +74,7 @@ enum FailureReason : int {
   reasonNoMemory = 1565,          // an allocation failed while the font was read
   reasonTooLarge = 1566,          // more than a FON file can hold (the read answers 90)
   reasonRowTooLarge = 1567,       // a row of glyphs beyond an FNT resource's limits
+  reasonNoCodeSelected = 1568,    // no glyph has a code in the ranges the compile was given
   reasonNotRegularFile = 1377,    // an input that is a FIFO, device or directory
   reasonSameFile = 1378,          // an output that is the input file itself
   reasonSameOutput = 1379,        // an output that another source of the run was written to
@@ -350,6 +351,42 @@ using FontRecordPtr = MemOwned<FontRecord>;
 inline FontRecordPtr fontRecordAlloc(RunContext& run) {
   return memNew<FontRecord>(run);
 }
+
+// ---- Bounds of a font's glyphs ----
+
+// Field-wise minima and maxima over the glyphs that are not blank (the attributes ANDed and
+// ORed over all), the largest overlap, and the glyphs drawn each way.
+struct GlyphBounds {
+  GlyphMetrics min{INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, UINT16_MAX};
+  GlyphMetrics max{INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN, INT16_MIN, 0};
+  int maxOverlap = INT16_MIN;
+  int32_t rightToLeft = 0;
+  int32_t leftToRight = 0;
+  int32_t inked = 0;  // glyphs that are not blank
+};
+
+// No rows, no columns and no advance.
+bool glyphIsBlank(const GlyphMetrics& metrics);
+void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& metrics);
+// The bounds, the overlap and the drawing direction into the font information.
+void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);
+// noOverlap, constantMetrics, terminalFont, constantWidth and inkInside from the bounds.
+void fontSetAcceleratorFlags(FontInfo& info);
+
+// ---- Code subsets: a font compiled with only some of its codes ----
+
+struct CodeRange {
+  uint32_t first, last;  // 0 .. 65535, first <= last
+};
+using CodeRanges = std::vector<CodeRange>;
+
+bool codeRangesContain(const CodeRanges& ranges, uint32_t code);
+// A record with only the glyphs of `record` whose codes lie in `ranges` (bitmaps copied; the
+// properties kept; the encoding range, default glyph, bounds and flags recomputed from them).
+// Null when memory is out; a record with an empty range (first above last) when no glyph with
+// pixels has a code in the ranges.
+MemOwned<FontRecord> fontRecordSelect(RunContext& run, const FontRecord& record,
+                                      const CodeRanges& ranges);
 
 // ---- Bitmap helpers: in-place bit and byte reordering of glyph bitmaps, and row repadding ----
 
