@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "compiler/bdf/bdf.h"
 #include "compiler/fon/fon.h"
@@ -66,6 +69,9 @@ bool fontPropertyValue(const RunContext& run, const FontInfo& info, char* name) 
   return false;
 }
 
+// Bytes read from a file at once for its name, which the start of a file holds.
+constexpr size_t nameWindowBytes = 16384;
+
 // Errors that say nothing about a file but about the system: the rebuild stops on them rather
 // than leave the file out.
 bool exhausted(int error) {
@@ -95,6 +101,54 @@ bool readFontName(RunContext& run, const std::string& path, FontFileKind kind, c
     systemError = ENOMEM;
   }
   return found;
+}
+
+// The name read from one file of a pass.
+struct NameRead {
+  bool named = false;
+  int systemError = 0;  // the file could not be read for want of descriptors or memory
+  char name[fontNameSize];
+};
+
+void readNameOf(RunContext& run, const std::string& directory, const std::string& fileName,
+                FontFileKind kind, NameRead& read) {
+  read.named = indexableFileName(fileName) &&
+               readFontName(run, directory + "/" + fileName, kind, read.name, read.systemError);
+}
+
+// Files a thread reads at least: fewer are read by fewer threads.
+constexpr size_t filesPerThread = 16;
+
+// Reads the names of `names` into `reads` on up to `threads` threads (this one and others, each
+// with its own run), in no fixed order; the files are taken in name order, and none is taken after
+// one failed for want of descriptors or memory, so every file before the first such one is read.
+void readNames(RunContext& run, const std::string& directory, FontFileKind kind,
+               const std::vector<std::string>& names, int threads, std::vector<NameRead>& reads) {
+  reads.resize(names.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&](RunContext& own) {
+    while (!stop) {
+      size_t i = next++;
+      if (i >= names.size()) break;
+      readNameOf(own, directory, names[i], kind, reads[i]);
+      if (reads[i].systemError != 0) stop = true;
+    }
+  };
+  size_t wanted =
+      std::min<size_t>(std::max(threads, 1), (names.size() + filesPerThread - 1) / filesPerThread);
+  std::vector<std::unique_ptr<RunContext>> runs;
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < wanted; ++i) {
+    runs.push_back(std::make_unique<RunContext>(run.faults));
+    try {
+      others.emplace_back(work, std::ref(*runs.back()));
+    } catch (const std::system_error&) {
+      break;  // the threads there are read them all
+    }
+  }
+  work(run);
+  for (std::thread& other : others) other.join();
 }
 
 bool pcfReadNameProperties(RunContext& run, FontSource& source, FontInfo& info) {
@@ -184,7 +238,7 @@ bool fontFileKindOf(const std::string& fileName, FontFileKind& kind) {
 
 bool sourceFontReadName(RunContext& run, const char* path, FontFileKind kind, char* name,
                         FontSourceFailure* failure) {
-  FontSourcePtr source = fontSourceOpen(run, path, failure);
+  FontSourcePtr source = fontSourceOpen(run, path, failure, nameWindowBytes);
   if (!source) return false;
   FontRecordPtr record = fontRecordAlloc(run);
   if (!record) return false;
@@ -202,24 +256,26 @@ bool sourceFontReadName(RunContext& run, const char* path, FontFileKind kind, ch
 }
 
 int fontsDirScan(RunContext& run, FontFileKind kind, const std::string& directory,
-                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure) {
+                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure,
+                 int threads) {
   std::vector<std::string> names;
   int systemError = 0;
   if (!listFontFiles(directory, kind, names, systemError)) {
     setFailure(failure, FontsDirFailure::Step::listing, directory, systemError);
     return -1;
   }
+  std::vector<NameRead> reads;
+  readNames(run, directory, kind, names, threads, reads);
   int written = 0;
-  for (const std::string& fileName : names) {
-    char fontName[fontNameSize];
-    std::string path = directory + "/" + fileName;
-    bool named =
-        indexableFileName(fileName) && readFontName(run, path, kind, fontName, systemError);
-    if (systemError != 0) {
-      setFailure(failure, FontsDirFailure::Step::reading, path, systemError);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& fileName = names[i];
+    char* fontName = reads[i].name;
+    if (reads[i].systemError != 0) {
+      setFailure(failure, FontsDirFailure::Step::reading, directory + "/" + fileName,
+                 reads[i].systemError);
       return -1;
     }
-    if (!named || !indexableFontName(fontName)) continue;
+    if (!reads[i].named || !indexableFontName(fontName)) continue;
     latin1ToLower(fontName, fontName, std::strlen(fontName));
     std::string lowered = asciiLower(fileName);
     std::string baseName = lowered.substr(0, lowered.find('.'));
@@ -234,7 +290,7 @@ int fontsDirScan(RunContext& run, FontFileKind kind, const std::string& director
 }
 
 bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure* failure,
-                     FaultPlan* faults) {
+                     FaultPlan* faults, int threads) {
   std::string finalPath = directory + "/fonts.dir";
   if (directory.empty()) {  // not the root
     setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
@@ -254,7 +310,8 @@ bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure
   int total = 0;
   bool scanned = true;
   for (FontFileKind kind : {FontFileKind::fon, FontFileKind::pcf, FontFileKind::bdf}) {
-    int written = scanned ? fontsDirScan(run, kind, directory, index, duplicates, failure) : -1;
+    int written =
+        scanned ? fontsDirScan(run, kind, directory, index, duplicates, failure, threads) : -1;
     scanned = written >= 0;
     total += written;
   }

@@ -39,11 +39,16 @@ struct FontsDirFailure {
 
 // One pass: appends an entry line to `index` for every file of `kind` in `directory`; answers
 // the count appended, or -1 when the directory cannot be listed or a file cannot be read for want
-// of descriptors or memory (with `failure` set, when given).
+// of descriptors or memory (with `failure` set, when given). The names are read on up to
+// `threads` threads, each with its own run (sharing `run`'s fault plan); the lines, the count and
+// the failure are those of one thread.
 int fontsDirScan(RunContext& run, FontFileKind kind, const std::string& directory,
-                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure = nullptr);
+                 std::string& index, DuplicateList& duplicates, FontsDirFailure* failure = nullptr,
+                 int threads = 1);
 // Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count. On
 // failure the old fonts.dir stays as it was. An empty directory names none (false). `faults`
-// (tests) makes the rebuild's allocations and file operations fail.
+// (tests) makes the rebuild's allocations and file operations fail. The font files are read on up
+// to `threads` threads; the index is the same for any count.
 bool fontsDirRebuild(const std::string& directory, int* entries = nullptr,
-                     FontsDirFailure* failure = nullptr, FaultPlan* faults = nullptr);
+                     FontsDirFailure* failure = nullptr, FaultPlan* faults = nullptr,
+                     int threads = 1);

@@ -66,5 +66,6 @@ bool cliParseCodes(std::string_view text, CodeRanges& ranges);
 std::string cliCodesText(const CodeRanges& ranges);
 
 int cliCompile(const CompileOptions& options);
-int cliIndex(const std::string& directory);
+// Rebuilds `directory`/fonts.dir reading its fonts on `threads` threads.
+int cliIndex(const std::string& directory, int threads);
 int cliInfo(const std::string& path, bool json);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -243,8 +244,13 @@ void CompileCommand::runInParallel(size_t threads) {
   while (runs_.size() < threads) runs_.push_back(std::make_unique<RunContext>());
   std::vector<std::thread> workers;
   for (size_t i = 0; i < threads; ++i) {
-    workers.emplace_back([this, ahead, &run = *runs_[i]] { work(run, ahead); });
+    try {
+      workers.emplace_back([this, ahead, &run = *runs_[i]] { work(run, ahead); });
+    } catch (const std::system_error&) {
+      break;  // the system has no more threads to give: those started do the work
+    }
   }
+  if (workers.empty()) return runSequentially();
   for (size_t i = 0; i < jobs_.size() && !stopped(); ++i) {
     {
       std::unique_lock<std::mutex> hold(lock_);
@@ -278,7 +284,7 @@ int CompileCommand::run(int threads) {
   }
   counts_.failed += static_cast<int>(jobs_.size() - finished_);
   printSummary(counts_);
-  if (options_.rebuildIndex && cliIndex(options_.outputDirectory) != exitSuccess)
+  if (options_.rebuildIndex && cliIndex(options_.outputDirectory, options_.jobs) != exitSuccess)
     return exitFailure;
   return counts_.compiled == static_cast<int>(jobs_.size()) ? exitSuccess : exitFailure;
 }
@@ -291,10 +297,10 @@ int cliCompile(const CompileOptions& options) {
   return command.run(options.jobs);
 }
 
-int cliIndex(const std::string& directory) {
+int cliIndex(const std::string& directory, int threads) {
   int entries = 0;
   FontsDirFailure failure;
-  if (!fontsDirRebuild(directory, &entries, &failure)) {
+  if (!fontsDirRebuild(directory, &entries, &failure, nullptr, threads)) {
     const char* path = failure.path.c_str();
     const char* why = std::strerror(failure.systemError);
     unsigned id = failure.step == FontsDirFailure::Step::listing   ? messageCannotList

@@ -26,8 +26,9 @@ constexpr char usageText[] =
     "        --index rebuilds DIR/fonts.dir afterwards; --progress shows a progress\n"
     "        line even when stderr is not a terminal; -q prints only problems and\n"
     "        the summary.\n"
-    "  index [--] DIR\n"
-    "        Rebuild DIR/fonts.dir from the FON, PCF and BDF files in DIR.\n"
+    "  index [-j N] [--] DIR\n"
+    "        Rebuild DIR/fonts.dir from the FON, PCF and BDF files in DIR, reading\n"
+    "        N files at once (default: the number of processors).\n"
     "  info [--json] [--] FILE.fon\n"
     "        Show the X font name, rows, code range, FNT version, face names and the\n"
     "        X font properties stored in a FON file.\n"
@@ -59,20 +60,31 @@ int onlineProcessors() {
   return count < 1 ? 1 : static_cast<int>(std::min<long>(count, 1024));
 }
 
+constexpr char jobsUsage[] = "option -j needs a number of threads from 1 to 1024";
+
+// When argv[i] is -j N, -jN, --jobs N or --jobs=N: true, with `i` at its last word and `valid`
+// whether it gives a thread count (then in `jobs`).
+bool jobsOption(int argc, char** argv, int& i, int& jobs, bool& valid) {
+  std::string_view arg = argv[i];
+  if (arg != "-j" && arg != "--jobs" && !arg.starts_with("--jobs=") &&
+      !(arg.starts_with("-j") && arg.size() > 2)) {
+    return false;
+  }
+  std::string_view count = arg.starts_with("--jobs=")        ? arg.substr(7)
+                           : arg.size() > 2 && arg[1] == 'j' ? arg.substr(2)
+                           : ++i < argc                      ? std::string_view(argv[i])
+                                                             : std::string_view();
+  valid = parseJobs(count, jobs);
+  return true;
+}
+
 int parseCompile(int argc, char** argv) {
   CompileOptions options;
   options.jobs = onlineProcessors();
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "-j" || arg == "--jobs" || arg.starts_with("--jobs=") ||
-        (arg.starts_with("-j") && arg.size() > 2)) {
-      std::string_view count = arg.starts_with("--jobs=")        ? arg.substr(7)
-                               : arg.size() > 2 && arg[1] == 'j' ? arg.substr(2)
-                               : ++i < argc                      ? std::string_view(argv[i])
-                                                                 : std::string_view();
-      if (!parseJobs(count, options.jobs)) {
-        return usageError("option -j needs a number of threads from 1 to 1024");
-      }
+    if (bool valid = false; jobsOption(argc, argv, i, options.jobs, valid)) {
+      if (!valid) return usageError(jobsUsage);
     } else if (arg == "--codes" || arg.starts_with("--codes=")) {
       std::string_view ranges = arg.size() > 7 ? arg.substr(8)
                                 : ++i < argc   ? std::string_view(argv[i])
@@ -102,6 +114,29 @@ int parseCompile(int argc, char** argv) {
   }
   if (options.files.empty()) return usageError("compile needs at least one font file");
   return cliCompile(options);
+}
+
+int parseIndex(int argc, char** argv) {
+  int jobs = onlineProcessors();
+  std::string directory;
+  bool options = true, given = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (bool valid = false; options && jobsOption(argc, argv, i, jobs, valid)) {
+      if (!valid) return usageError(jobsUsage);
+    } else if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + std::string(arg));
+    } else if (given || arg.empty()) {
+      return usageError("index takes one directory");
+    } else {
+      directory = arg;
+      given = true;
+    }
+  }
+  if (!given) return usageError("index takes one directory");
+  return cliIndex(directory, jobs);
 }
 
 int parseInfo(int argc, char** argv) {
@@ -138,11 +173,7 @@ int dispatch(int argc, char** argv) {
     return exitSuccess;
   }
   if (command == "compile") return parseCompile(argc, argv);
-  if (command == "index") {
-    int at = argc == 4 && std::strcmp(argv[2], "--") == 0 ? 3 : 2;
-    if (argc != at + 1 || argv[at][0] == '\0') return usageError("index takes one directory");
-    return cliIndex(argv[at]);
-  }
+  if (command == "index") return parseIndex(argc, argv);
   if (command == "info") return parseInfo(argc, argv);
   return usageError("unknown command " + std::string(command));
 }

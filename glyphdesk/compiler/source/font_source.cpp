@@ -31,25 +31,23 @@ bool skipBuffered(FontSource& source, uint64_t& count) {
   return false;
 }
 
-// Bytes read from a file at once: a whole file up to this size, a larger one in such windows.
-constexpr size_t fileWindowBytes = size_t{1} << 20;
-
 class FileBackend final : public FontSourceBackend {
  public:
-  FileBackend(RunContext& run, int fd, const struct stat& status)
+  FileBackend(RunContext& run, int fd, const struct stat& status, size_t windowBytes)
       : run_(run),
         fd_(fd),
+        windowBytes_(std::max<size_t>(windowBytes, 1)),
         size_(static_cast<uint64_t>(status.st_size)),
         device_(static_cast<uint64_t>(status.st_dev)),
         inode_(static_cast<uint64_t>(status.st_ino)) {}
   ~FileBackend() override { ::close(fd_); }
 
-  // Reads the rest of the file, or the next window of a large one, into the window; a read that
+  // Reads the rest of the file, or its next window when more is left, into the window; a read that
   // comes back short of what the file's size promised ends the input without another call.
   int fill(FontSource& source) override {
     if (ended_) return fontSourceWindow(source, nullptr, 0);
     uint64_t promised = size_ - std::min(position_, size_);
-    size_t wanted = static_cast<size_t>(std::clamp<uint64_t>(promised, 1, fileWindowBytes));
+    size_t wanted = static_cast<size_t>(std::clamp<uint64_t>(promised, 1, windowBytes_));
     if (windowSize_ < wanted) {
       window_.reset();
       window_ = memAllocArrayUninit<uint8_t>(run_, wanted + 1);
@@ -105,6 +103,7 @@ class FileBackend final : public FontSourceBackend {
  private:
   RunContext& run_;
   int fd_;
+  size_t windowBytes_;  // bytes read at most at once
   uint64_t size_;
   uint64_t device_, inode_;
   uint64_t position_ = 0;  // file position after the last read
@@ -239,7 +238,8 @@ int fontFileOpen(const char* path, FontSourceFailure& failure, struct stat* file
   return fd;
 }
 
-FontSourcePtr fontSourceOpen(RunContext& run, const char* path, FontSourceFailure* failure) {
+FontSourcePtr fontSourceOpen(RunContext& run, const char* path, FontSourceFailure* failure,
+                             size_t windowBytes) {
   FontSourceFailure why;
   struct stat status {};
   int fd = fontFileOpen(path, why, &status);
@@ -247,7 +247,7 @@ FontSourcePtr fontSourceOpen(RunContext& run, const char* path, FontSourceFailur
     setFailure(failure, why);
     return nullptr;
   }
-  auto backend = makeBackend<FileBackend>(run, run, fd, status);
+  auto backend = makeBackend<FileBackend>(run, run, fd, status, windowBytes);
   if (!backend) {
     ::close(fd);
     setFailure(failure, {reasonNoMemory, 0});

@@ -60,9 +60,13 @@ enum class FontSourceCodec { plain, compress, gzip };
 
 // Opens a regular font file (without waiting on a FIFO or device); a name ending in ".Z" is
 // LZW-decoded, one ending in ".gz" inflated. Null when the file cannot be opened, is not a regular
-// file, or its compressed header is not valid; `failure` (when given) then says why.
+// file, or its compressed header is not valid; `failure` (when given) then says why. The file is
+// read `windowBytes` at a time: by default a whole file up to a megabyte, a larger one in such
+// windows; a reader that wants only the start of files asks for less.
+constexpr size_t fontSourceFileWindow = size_t{1} << 20;
 FontSourcePtr fontSourceOpen(RunContext& run, const char* path,
-                             FontSourceFailure* failure = nullptr);
+                             FontSourceFailure* failure = nullptr,
+                             size_t windowBytes = fontSourceFileWindow);
 // A source over bytes in memory (not copied; they must outlive the source). For tests and fuzzing.
 FontSourcePtr fontSourceOpenMemory(RunContext& run, const uint8_t* data, size_t size,
                                    FontSourceCodec codec, FontSourceFailure* failure = nullptr);

@@ -150,10 +150,56 @@ TEST(CliJobs, AWriteFailureStopsEveryThreadCountAlike) {
 
 TEST(CliJobs, ThreadCountsOutsideTheirRangeAreUsageErrors) {
   for (const char* option : {"-j 0", "-j", "-j x", "--jobs=2000", "-j -3"}) {
-    CliRun run = cli(std::string("compile ") + option + " x.bdf");
-    EXPECT_EQ(run.status, 2) << option << ": " << run.out;
-    EXPECT_NE(run.out.find("number of threads"), std::string::npos) << option << ": " << run.out;
+    for (const char* command : {"compile ", "index "}) {
+      CliRun run = cli(command + std::string(option) + (command[0] == 'c' ? " x.bdf" : " ."));
+      EXPECT_EQ(run.status, 2) << command << option << ": " << run.out;
+      EXPECT_NE(run.out.find("number of threads"), std::string::npos) << option << ": " << run.out;
+    }
   }
+  for (const char* arguments : {"index", "index a b", "index -x .", "index -j 2"}) {
+    EXPECT_EQ(cli(arguments).status, 2) << arguments;
+  }
+}
+
+TEST(CliJobs, IndexWritesTheSameFileOnEveryThreadCount) {
+  std::vector<std::string> fonts = realFonts("75dpi", 400);
+  if (fonts.size() < 100) GTEST_SKIP() << "the X font packages are not installed (xfonts-75dpi)";
+  TempDir dir;
+  for (const std::string& font : fonts) fs::copy_file(font, dir.path() / fs::path(font).filename());
+  CliRun one = cli("index -j 1 " + dir.path().string());
+  ASSERT_EQ(one.status, 0) << one.out;
+  std::vector<unsigned char> index = readFileBytes(dir.file("fonts.dir"));
+  for (const char* jobs : {"-j 8 ", "--jobs=3 ", "", "-j4 -- "}) {
+    fs::remove(dir.path() / "fonts.dir");
+    CliRun many = cli("index " + std::string(jobs) + dir.path().string());
+    EXPECT_EQ(many.status, 0) << jobs;
+    EXPECT_EQ(many.out, one.out) << jobs;
+    EXPECT_TRUE(readFileBytes(dir.file("fonts.dir")) == index) << jobs << ": the index differs";
+  }
+}
+
+// A user who may start no more threads (one process at most) still compiles and indexes every
+// file, on the one thread there is.
+TEST(CliJobs, WithoutThreadsToStartTheWorkIsDoneOnOne) {
+  if (geteuid() != 0 || !haveProgram("setpriv") || !haveProgram("prlimit")) {
+    GTEST_SKIP() << "needs root to act as nobody, setpriv and prlimit";
+  }
+  std::vector<std::string> inputs = realFonts("75dpi", 40);
+  if (inputs.size() < 40) GTEST_SKIP() << "the X font packages are not installed (xfonts-75dpi)";
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  Outcome one = compileIn(dir.path() / "one", "-j 1", inputs);
+  ASSERT_NE(one.run.out.find("fonts.dir: "), std::string::npos) << one.run.out;
+  fs::path work = dir.path() / "limited";
+  fs::create_directories(work / "out");
+  ASSERT_EQ(chown(work.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown((work / "out").c_str(), 65534, 65534), 0);
+  Outcome limited =
+      compileIn(work, "-j 8", inputs,
+                "setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 ");
+  EXPECT_EQ(limited.run.status, one.run.status) << limited.run.out;
+  EXPECT_EQ(limited.run.out, one.run.out);
+  EXPECT_TRUE(limited.files == one.files) << "the output directories differ";
 }
 
 }  // namespace
