@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,12 @@ constexpr unsigned messageCompiledOne = 16058, messageCompiledMany = 16059;
 constexpr unsigned messageTooLargeOne = 16063, messageTooLargeMany = 16064;
 constexpr unsigned messageFailedOne = 16067, messageFailedMany = 16068;
 
-// Files prepared ahead of the one being finished, at most: each holds its FON image.
-constexpr size_t maxAhead = 48;
+// Files prepared ahead of the one being finished, and bytes of FON images they hold, beyond which
+// no more files are taken (a few more can be held, one for each thread that took one before). A
+// thread that waits for room goes on when there is room for a batch of files.
+constexpr size_t maxAhead = 64, maxAheadBytes = size_t{64} << 20, roomBatch = 16;
+// Preparing threads at most.
+constexpr size_t maxThreads = 64;
 
 struct CompileCounts {
   int compiled = 0, tooLarge = 0, failed = 0;
@@ -99,7 +104,7 @@ struct FileJob {
   FontCompileStep step;
   ReaderDiagnostics diagnostics;
   std::vector<std::string> warnings;  // shown when the file is finished
-  bool ready = false;                 // prepared, or left alone: the finishing may take it
+  std::atomic<bool> ready = false;    // prepared, or left alone: the finishing may take it
 };
 
 // The files of one compile command and the finishing of each in input order.
@@ -121,15 +126,17 @@ class CompileCommand {
     std::lock_guard<std::mutex> hold(lock_);
     return written_.count(fontBaseName(file)) != 0;
   }
-  bool stopped() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return stopped_;
-  }
   void prepare(RunContext& run, size_t index);
   void finish(size_t index);
   void runSequentially();
   void runInParallel(size_t threads);
-  void work(RunContext& run, size_t ahead);
+  void work(RunContext& run);
+  // Whether a file may be taken now (`batch` 1), or a batch of them.
+  bool roomAhead(size_t batch = 1) const {
+    return stopped_ || (nextJob_ + batch <= done_ + maxAhead && heldBytes_ <= maxAheadBytes);
+  }
+  void waitForRoom();
+  void madeRoom(size_t bytes);
 
   const CompileOptions& options_;
   // One run for each preparing thread; the images they made (in the jobs) go first.
@@ -137,15 +144,18 @@ class CompileCommand {
   std::vector<FileJob> jobs_;
   ProgressLine line_;
   CompileCounts counts_;
-  RunContext finishing_;                        // the finishing thread's
+  RunContext finishing_;  // the finishing thread's
+  size_t finished_ = 0;   // files finished, in order
+  // Between the finishing thread and the preparing ones.
+  mutable std::mutex lock_;                     // guards `written_`
   std::map<std::string, std::string> written_;  // base name -> the source that made it
-  // Between the finishing thread and the preparing ones, under `lock_`.
-  mutable std::mutex lock_;
-  bool stopped_ = false;                 // a write failed: the remaining files are not tried
-  size_t finished_ = 0;                  // files finished, in order
-  size_t nextJob_ = 0;                   // the next file to prepare
-  std::condition_variable jobReady_;     // the finishing thread waits for its file
-  std::condition_variable windowMoved_;  // preparing threads wait for room ahead
+  std::atomic<bool> stopped_ = false;           // a write failed: the remaining files are not tried
+  std::atomic<size_t> nextJob_ = 0;             // the next file to prepare
+  std::atomic<size_t> done_ = 0;                // files finished (`finished_`, for the others)
+  std::atomic<size_t> heldBytes_ = 0;           // bytes of the images prepared, not yet written
+  std::atomic<int> waiting_ = 0;                // preparing threads waiting for room
+  std::mutex roomLock_;
+  std::condition_variable roomMade_;
 };
 
 void CompileCommand::prepare(RunContext& run, size_t index) {
@@ -203,16 +213,12 @@ void CompileCommand::finish(size_t index) {
             .c_str());
   }
   std::fflush(stdout);
-  if (result == resultWriteError) {  // the disk is likely full: the remaining files are not tried
-    std::lock_guard<std::mutex> hold(lock_);
-    stopped_ = true;
-    windowMoved_.notify_all();
-  }
+  if (result == resultWriteError) stopped_ = true;  // the disk is likely full: no more tries
 }
 
 void CompileCommand::runSequentially() {
   RunContext& run = *runs_.front();
-  for (size_t i = 0; i < jobs_.size() && !stopped(); ++i) {
+  for (size_t i = 0; i < jobs_.size() && !stopped_; ++i) {
     line_.show(i, jobs_.size(), options_.files[i]);
     if (!outputTaken(options_.files[i])) prepare(run, i);
     finish(i);
@@ -220,54 +226,69 @@ void CompileCommand::runSequentially() {
   }
 }
 
-// A preparing thread: takes the next file as long as it lies close enough ahead of the one
-// being finished; files whose name an earlier source took are left unprepared.
-void CompileCommand::work(RunContext& run, size_t ahead) {
-  std::unique_lock<std::mutex> hold(lock_);
-  while (nextJob_ < jobs_.size()) {
-    size_t index = nextJob_++;
-    windowMoved_.wait(hold, [&] { return index < finished_ + ahead || stopped_; });
-    bool skip = stopped_ || written_.count(fontBaseName(options_.files[index])) != 0;
-    hold.unlock();
-    if (!skip) prepare(run, index);
-    hold.lock();
-    jobs_[index].ready = true;
-    if (index == finished_) jobReady_.notify_one();  // the file the finishing thread waits for
+void CompileCommand::waitForRoom() {
+  if (roomAhead()) return;
+  std::unique_lock<std::mutex> hold(roomLock_);
+  ++waiting_;
+  roomMade_.wait(hold, [&] { return roomAhead(roomBatch); });
+  --waiting_;
+}
+
+// The finishing thread wakes the waiting threads only when there are some and room was made.
+void CompileCommand::madeRoom(size_t bytes) {
+  heldBytes_ -= bytes;
+  done_ = finished_;
+  if (waiting_ > 0 && roomAhead(roomBatch)) {
+    std::lock_guard<std::mutex> hold(roomLock_);
+    roomMade_.notify_all();
   }
 }
 
-// The preparing threads run ahead of the finishing one by a window of files; they are woken a
-// few finished files at a time, not for each.
-void CompileCommand::runInParallel(size_t threads) {
-  size_t ahead = std::min(maxAhead, std::max<size_t>(4 * threads, 8));
-  size_t wakeEvery = std::max<size_t>(ahead / 4, 1);
-  while (runs_.size() < threads) runs_.push_back(std::make_unique<RunContext>());
-  std::vector<std::thread> workers;
-  for (size_t i = 0; i < threads; ++i) {
-    try {
-      workers.emplace_back([this, ahead, &run = *runs_[i]] { work(run, ahead); });
-    } catch (const std::system_error&) {
-      break;  // the system has no more threads to give: those started do the work
-    }
+// A preparing thread: takes the next file while there is room ahead of the finishing thread;
+// files whose name an earlier source took are left unprepared.
+void CompileCommand::work(RunContext& run) {
+  for (;;) {
+    waitForRoom();
+    size_t index = stopped_ ? jobs_.size() : nextJob_++;
+    if (index >= jobs_.size()) return;
+    if (!outputTaken(options_.files[index])) prepare(run, index);
+    if (jobs_[index].step.image) heldBytes_ += jobs_[index].step.image->position();
+    jobs_[index].ready = true;
+    jobs_[index].ready.notify_one();
   }
+}
+
+// The preparing threads run ahead of the finishing one within a window of files and bytes, and
+// wait only when it is full. Files are taken in input order, so the file the finishing thread
+// waits for has always been taken. Up to `threads` of them: one more is started each time the
+// finishing thread has to wait for its file, so that no more run than keep the writing busy
+// (beyond that, threads only slow each other down).
+void CompileCommand::runInParallel(size_t threads) {
+  std::vector<std::thread> workers;
+  auto startThread = [&] {
+    if (workers.size() == threads) return;
+    if (runs_.size() == workers.size()) runs_.push_back(std::make_unique<RunContext>());
+    try {
+      workers.emplace_back([this, &run = *runs_[workers.size()]] { work(run); });
+    } catch (const std::system_error&) {
+      threads = workers.size();  // the system has no more threads to give: those there do it
+    }
+  };
+  startThread();
   if (workers.empty()) return runSequentially();
-  for (size_t i = 0; i < jobs_.size() && !stopped(); ++i) {
-    {
-      std::unique_lock<std::mutex> hold(lock_);
-      if (!jobs_[i].ready) windowMoved_.notify_all();  // whoever holds the file may go on
-      jobReady_.wait(hold, [&] { return jobs_[i].ready; });
+  for (size_t i = 0; i < jobs_.size() && !stopped_; ++i) {
+    if (!jobs_[i].ready) {
+      startThread();
+      jobs_[i].ready.wait(false);
     }
     line_.show(i, jobs_.size(), options_.files[i]);
+    size_t bytes = jobs_[i].step.image ? jobs_[i].step.image->position() : 0;
     finish(i);
-    std::lock_guard<std::mutex> hold(lock_);
     finished_ = i + 1;
-    if (finished_ % wakeEvery == 0) windowMoved_.notify_all();
+    madeRoom(bytes);
   }
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    stopped_ = stopped_ || finished_ < jobs_.size();
-    windowMoved_.notify_all();
-  }
+  stopped_ = stopped_ || finished_ < jobs_.size();
+  madeRoom(0);  // the threads still waiting leave
   for (std::thread& worker : workers) worker.join();
 }
 
@@ -276,7 +297,7 @@ int CompileCommand::run(int threads) {
   if (wanted <= 1) {
     runSequentially();
   } else {
-    runInParallel(std::min(wanted, maxAhead));
+    runInParallel(std::min(wanted, maxThreads));
   }
   for (size_t left = finished_; left < jobs_.size(); ++left) {
     std::printf("not compiled %s: %s\n", terminalText(options_.files[left]).c_str(),

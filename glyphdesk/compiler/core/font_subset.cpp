@@ -83,9 +83,13 @@ bool copyGlyphs(RunContext& run, const FontRecord& record, const Selection& sele
   int pad = record.format.glyphPad;
   size_t count = selection.kept.size();
   size_t total = 0;
-  for (size_t index : selection.kept) total += glyphBytes(from.metrics[index].metrics, pad);
+  for (size_t index : selection.kept) {
+    const CharInfo& glyph = from.metrics[index];
+    if (glyph.bits != nullptr) total += glyphBytes(glyph.metrics, pad);
+  }
   to.metrics = memAllocArray<CharInfo>(run, std::max<size_t>(count, 1));
-  to.bitmaps = memAllocArray<uint8_t>(run, std::max<size_t>(total, 1));
+  // Every byte is copied below: the block needs no clearing first.
+  to.bitmaps = memAllocArrayUninit<uint8_t>(run, std::max<size_t>(total, 1));
   if (!to.metrics || !to.bitmaps) return false;
   if (from.inkMetrics) {
     to.inkMetrics = memAllocArray<GlyphMetrics>(run, std::max<size_t>(count, 1));
