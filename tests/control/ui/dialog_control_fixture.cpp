@@ -63,9 +63,10 @@ int DialogControlTest::loop() {
   MSG msg;
   for (int n = 0; n < 100000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++n) {
     if (msg.message == WM_QUIT) continue;
+    bool dialogs = dlgCtrlDispatch(mainInstance(), &msg);
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)
       dlgCtrlSystemMouseMove(msg.hwnd, msg.pt.x, msg.pt.y, FALSE, TRUE);
-    if (dlgCtrlDispatch(mainInstance(), &msg)) {
+    if (dialogs) {
       ++taken;
       continue;
     }
