@@ -29,6 +29,8 @@ void DialogControlTest::SetUp() {
     }
     dlgCtrlMessageHandler(instances_[dialog], dialog, message, wParam, lParam, flags_[dialog]);
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
+    if (answer_)
+      if (INT_PTR r = answer_(dialog, message, wParam, lParam)) return r;
     return message == WM_INITDIALOG;
   });
 }

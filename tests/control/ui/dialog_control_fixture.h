@@ -43,6 +43,8 @@ class DialogControlTest : public dlgtest::DialogTest, protected qztest::PrivateS
   void clickAt(HWND window, int x, int y, int button = 1);
   void moveOnto(HWND window, int x = 20, int y = 20);
 
+  // The tests' own answers, asked after the dialog control (0: the dialog's default).
+  dlgtest::DialogHandler answer_;
   std::map<HWND, DWORD> flags_;
   std::map<HWND, HINSTANCE> instances_;
   HINSTANCE opening_ = nullptr;  // the instance of the dialog being made
