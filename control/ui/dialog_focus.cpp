@@ -5,11 +5,8 @@
 
 #include "dialog_registry.h"
 #include "guard.h"
-#include "panning.h"
+#include "message_hooks.h"
 #include "ui_env.h"
-
-// Until the panning unit is linked in, no window pans.
-#pragma weak panCheckPosition
 
 using namespace qz::dlg;
 
@@ -79,7 +76,7 @@ void startFocusDelay(HWND top) {
 
 int pan(HWND top, int x, int y, BOOL skipExternalPan) {
   const Settings& s = dialogControl().settings;
-  if (!s.panWindows || !IsWindow(top) || panCheckPosition == nullptr) return 0;
+  if (!s.panWindows || !IsWindow(top)) return 0;
   bool registered = registeredFlags(top, nullptr);
   if ((registered && s.panDialogs) || (!registered && s.panExternal && !skipExternalPan))
     return panCheckPosition(top, x, y);

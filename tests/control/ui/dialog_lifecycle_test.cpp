@@ -4,6 +4,7 @@
 #include "controls_test_util.h"
 #include "dialog_control_fixture.h"
 #include "dialog_registry.h"
+#include "library_frame.h"
 #include "platform/gdi.h"
 
 using namespace dlgctl;
@@ -124,6 +125,7 @@ TEST_F(Lifecycle, WindowIconsComeFromTheDialogWhileATaskBarRuns) {
   HWND bar = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 740,
                              1024, 28, nullptr, nullptr, mainInstance(), nullptr);
   ASSERT_NE(bar, nullptr);
+  qz::frameDisplayMetricsRefresh();
   HWND modeless = open(dlgCtrlModeless, "Modeless", {340, 0});
   HWND plain = open(dlgCtrlAbovePlain, "Plain", {680, 0});
   EXPECT_EQ(icon(modeless, ICON_BIG), big);
@@ -131,6 +133,7 @@ TEST_F(Lifecycle, WindowIconsComeFromTheDialogWhileATaskBarRuns) {
   EXPECT_EQ(icon(plain, ICON_BIG), nullptr) << "only modeless dialogs";
   DestroyWindow(bar);
   UnregisterClassA(wc.lpszClassName, mainInstance());
+  qz::frameDisplayMetricsRefresh();
 }
 
 TEST_F(Lifecycle, AMinimisedModelessDialogPaintsItsIcon) {
