@@ -21,7 +21,7 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 94> kExportTable = {{
+inline const std::array<ExportEntry, 102> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -30,6 +30,13 @@ inline const std::array<ExportEntry, 94> kExportTable = {{
     QZ_EXPORT_ENTRY(9, registrySetInt),
     QZ_EXPORT_ENTRY(10, registryGetString),
     QZ_EXPORT_ENTRY(11, registrySetString),
+    QZ_EXPORT_ENTRY(12, localResourceInit),
+    QZ_EXPORT_ENTRY(13, localResourceTerm),
+    QZ_EXPORT_ENTRY(14, localResourceGetInstance),
+    QZ_EXPORT_ENTRY(15, localResourceGetKeyboard),
+    QZ_EXPORT_ENTRY(16, localResourceGetLanguage),
+    QZ_EXPORT_ENTRY(17, localResourceGetName),
+    QZ_EXPORT_ENTRY(18, localResourceSetName),
     QZ_EXPORT_ENTRY(19, dlgCtrlInit),
     QZ_EXPORT_ENTRY(20, dlgCtrlTerm),
     QZ_EXPORT_ENTRY(21, dlgCtrlReset),
@@ -76,6 +83,7 @@ inline const std::array<ExportEntry, 94> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(89, localResourceInitForZephra),
     QZ_EXPORT_ENTRY(90, qzCtrlGetInstance),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
     QZ_EXPORT_ENTRY(92, hdbInit),

@@ -2,15 +2,12 @@
 // WM_DESTROY, context help, the current window, the minimised icon and the stacking check.
 #include "dialog_registry.h"
 #include "guard.h"
+#include "help_call.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/input.h"
 #include "ui_env.h"
-#include "version_help.h"
-
-// Until the help call is linked in, help asks for nothing.
-void showHelp(HWND window, const char* file, UINT command, ULONG_PTR data) __attribute__((weak));
 
 using namespace qz::dlg;
 
@@ -23,7 +20,7 @@ void helpOnControl(HWND owner, UINT command, int controlId) {
   char file[261] = {};
   registryGetString(kHelpFile, file);
   const DWORD ids[] = {static_cast<DWORD>(controlId), static_cast<DWORD>(controlId), 0, 0};
-  if (showHelp) showHelp(owner, file, command, reinterpret_cast<ULONG_PTR>(ids));
+  qz::showHelp(owner, file, command, reinterpret_cast<ULONG_PTR>(ids));
 }
 
 bool isChild(HWND window) {

@@ -4,16 +4,13 @@
 #include <string>
 
 #include "dialog_control.h"
+#include "glyphdesk/shell/shell_utils.h"
 #include "guard.h"
 #include "platform/dialog.h"
 #include "platform/file_system.h"
-#include "platform/files.h"
 #include "platform/resource.h"
 #include "ui_env.h"
-#include "version_help.h"
-
-// Until the version check is linked in, no library passes it.
-int checkModuleVersion(HMODULE module, WORD major, WORD minor) __attribute__((weak));
+#include "version_check.h"
 
 namespace {
 
@@ -56,7 +53,7 @@ std::string libraryFile() {
     UINT n = directory(dir, sizeof dir);
     if (n == 0 || n >= sizeof dir) continue;
     std::string path = lowercase(dir) + "/" + kLibraryName;
-    if (platform::regularFileExists(path)) return path;
+    if (fileExists(path.c_str())) return path;
   }
   return {};
 }
@@ -78,7 +75,7 @@ bool load(HINSTANCE program) {
   if (lib.module == nullptr) return false;
   auto registerFn = entry<InstanceFn>("Ctl3dRegister");
   auto autoSubclass = entry<InstanceFn>("Ctl3dAutoSubclass");
-  if (!checkModuleVersion || !checkModuleVersion(lib.module, kRequiredMajor, kRequiredMinor) ||
+  if (!qz::checkModuleVersion(lib.module, kRequiredMajor, kRequiredMinor) ||
       !registerFn || !autoSubclass) {
     unload();
     return false;

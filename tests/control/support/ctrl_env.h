@@ -14,6 +14,8 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 // The permission bits of a file, or -1 when it does not exist.
 int fileMode(const std::string& path);
+// The file of a loaded module ("" for a handle that names none).
+std::string moduleFile(HINSTANCE module);
 
 // A private directory with its own registry databases and a program directory (a loaded module
 // copied there), and a fresh library state; for fixtures of any kind.
