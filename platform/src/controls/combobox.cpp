@@ -377,6 +377,7 @@ LRESULT windowMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KEYDOWN:
+      if (wParam == VK_F1) return DefWindowProcA(window, message, wParam, lParam);  // help
       keyDown(c, static_cast<UINT>(wParam));
       return 0;
     case WM_SYSKEYDOWN:
