@@ -5,6 +5,7 @@
 //   display NAME | control sample|palette ID L T R B | button COMMAND L T R B | row INDEX L T R B
 //   pixels HASH (the dialog as painted) | palette-pixel X Y RRGGBB (screen; a point of the palette)
 //   shot | ready | command ID CODE | palette ID | focus ID | stacking TITLE... | active TITLE
+// F1 and the right mouse button open the help file (--help-file) at the control's context.
 // Lines on standard input: "overlap" moves the palette over the dialog's right part; "shot PNG"
 // writes a picture of the screen. Ends when the dialog goes (Cancel, Esc or the help button).
 #include <cstdint>
@@ -303,15 +304,18 @@ void run() {
 
 }  // namespace
 
-// dialog_sample [--shot PNG] [--follow-focus]
+// dialog_sample [--shot PNG] [--follow-focus] [--help-file HTML]
 int main(int argc, char** argv) {
   const char* shot = nullptr;
+  const char* helpFile = nullptr;
   bool followFocus = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) shot = argv[++i];
+    if (std::strcmp(argv[i], "--help-file") == 0 && i + 1 < argc) helpFile = argv[++i];
     if (std::strcmp(argv[i], "--follow-focus") == 0) followFocus = true;
   }
   if (!start()) return 1;
+  if (helpFile) registrySetString(2055, helpFile);
   if (followFocus) {
     registrySetInt(1065, 1);
     dlgCtrlReset(FALSE);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/standin_opener.h"
 #include "x11_fixture.h"
 
 namespace {
@@ -160,6 +161,22 @@ TEST_P(X11DialogSample, TheKeysMoveThroughTheDialogAndPressItsButtons) {
   EXPECT_EQ(sample_.waitExit(kWaitMs), 0);
 }
 
+TEST_P(X11DialogSample, TheListOfChoicesOpensAndTakesTheKeys) {
+  openOnX();
+  click(window_, "sample 310");
+  ASSERT_TRUE(sample_.waitLine("command 310 7", nullptr, kWaitMs));  // CBN_DROPDOWN
+  ASSERT_TRUE(sample_.send("shot " + dir_ + "dropped.png"));
+  ASSERT_TRUE(sample_.waitLine("shot", nullptr, kWaitMs));
+  key("Down");
+  key("Down");
+  key("Return");
+  std::string line;
+  ASSERT_TRUE(sample_.waitLine("command 310", &line, kWaitMs));
+  EXPECT_EQ(line, "command 310 1") << "chosen (CBN_SELCHANGE), not closed by the focus moving";
+  ASSERT_TRUE(sample_.waitLine("command 310 8", nullptr, kWaitMs));  // CBN_CLOSEUP
+  for (const std::string& l : sample_.seen) EXPECT_NE(l, "command 2 0") << "the dialog stays";
+}
+
 TEST_P(X11DialogSample, ThePaletteStaysAboveTheDialogOnTheScreen) {
   openOnX();
   ASSERT_TRUE(sample_.send("overlap"));
@@ -209,6 +226,29 @@ TEST_P(X11DialogSample, TheWindowUnderTheMouseComesToTheFrontAfterTheDelay) {
   EXPECT_FALSE(sample_.waitLine("active", nullptr, 1500));
   ASSERT_TRUE(session_.xdotool({"click", "1"}));  // where the pointer rests
   ASSERT_TRUE(sample_.waitLine("active Dialog services sample", nullptr, kWaitMs));
+}
+
+TEST_P(X11DialogSample, F1AndTheRightButtonOpenTheHelpOfTheControl) {
+  StandinOpener opener;  // first on the search path the sample inherits
+  std::string help = dir_ + "help.html";
+  std::ofstream(help) << "<html></html>\n";
+  openOnX({"--help-file", help});
+  auto at = [&](int context) {
+    return "1\nfile://" + help + "#ctx-" + std::to_string(context) + "\n";
+  };
+  // The list of choices clicked has the focus: F1 asks for its help.
+  click(window_, "sample 310");
+  key("Escape");  // closes the drop-down the click opened
+  key("F1");
+  EXPECT_EQ(opener.recorded(), at(310));
+  // The right button over Apply: Apply's help.
+  ASSERT_TRUE(shown_.boxes.count("sample 320"));
+  pointAt(window_, shown_.boxes["sample 320"]);
+  ASSERT_TRUE(session_.xdotool({"click", "3"}));
+  EXPECT_EQ(opener.recorded(), at(320));
+  EXPECT_TRUE(sample_.seen.end() ==
+              std::find(sample_.seen.begin(), sample_.seen.end(), "command 320 0"))
+      << "no click on Apply";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, X11DialogSample, ::testing::Values(false, true),
