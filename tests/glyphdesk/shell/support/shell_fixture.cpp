@@ -52,4 +52,54 @@ HINSTANCE programInstance() {
   return platform::moduleFromAddress(reinterpret_cast<const void*>(&programInstance));
 }
 
+namespace {
+constexpr char kScriptClass[] = "QzShellTestScript";
+constexpr UINT kStepMessage = WM_APP + 17;
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = kScriptClass;
+  RegisterClassA(&wc);  // once per process; later attempts find it taken
+  window_ = CreateWindowExA(0, kScriptClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr);
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+ModalScript::~ModalScript() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+void ModalScript::start() {
+  PostMessageA(window_, kStepMessage, 0, 0);
+}
+
+void ModalScript::runNext() {
+  HWND active = GetActiveWindow();
+  if (next_ < steps_.size()) {
+    steps_[next_++](active);
+    pump();  // the input the step fed, before the loop would take the next posted step
+    PostMessageA(window_, kStepMessage, 0, 0);
+    return;
+  }
+  if (active != nullptr && IsWindowVisible(active) && GetParent(active) != window_) {
+    char cls[32] = "";
+    GetClassNameA(active, cls, sizeof cls);
+    if (std::string(cls) == kDialogClassName) {
+      forced_ = true;
+      EndDialog(active, -99);
+    }
+  }
+}
+
+LRESULT ModalScript::proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kStepMessage) {
+    auto* script = reinterpret_cast<ModalScript*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (script != nullptr) script->runNext();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 }  // namespace shelltest
