@@ -4,6 +4,7 @@
 #include <array>
 
 #include "qzctrl.h"
+#include "qzctrl_ui.h"
 
 namespace qz {
 
@@ -18,7 +19,7 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 45> kExportTable = {{
+inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -30,6 +31,19 @@ inline const std::array<ExportEntry, 45> kExportTable = {{
     QZ_EXPORT_ENTRY(44, registryRestart),
     QZ_EXPORT_ENTRY(54, registryGetSecurity),
     QZ_EXPORT_ENTRY(55, registrySetSecurity),
+    QZ_EXPORT_ENTRY(56, fieldListInit),
+    QZ_EXPORT_ENTRY(57, fieldListTerm),
+    QZ_EXPORT_ENTRY(58, fieldListSetFormat),
+    QZ_EXPORT_ENTRY(59, fieldListAddItem),
+    QZ_EXPORT_ENTRY(60, fieldListInsertItem),
+    QZ_EXPORT_ENTRY(61, fieldListRemoveItem),
+    QZ_EXPORT_ENTRY(62, fieldListSelectItem),
+    QZ_EXPORT_ENTRY(63, fieldListGetItem),
+    QZ_EXPORT_ENTRY(64, fieldListUpdateItem),
+    QZ_EXPORT_ENTRY(65, toolbarInit),
+    QZ_EXPORT_ENTRY(66, toolbarTerm),
+    QZ_EXPORT_ENTRY(67, CreateToolbar),
+    QZ_EXPORT_ENTRY(68, ToolbarWndProc),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
     QZ_EXPORT_ENTRY(92, hdbInit),
     QZ_EXPORT_ENTRY(93, hdbTerm),

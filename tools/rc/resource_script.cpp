@@ -74,7 +74,7 @@ struct BlockKind {
 
 const BlockKind kBlockKinds[] = {
     {"strings", parseStrings}, {"dialog", parseDialog}, {"menu", parseMenu},
-    {"bitmap", parseBitmap},   {"icon", parseIcon},
+    {"bitmap", parseBitmap},   {"icon", parseIcon},     {"version", parseVersion},
 };
 
 }  // namespace
@@ -97,7 +97,7 @@ bool scriptParse(std::string_view source, const std::string& file, ResourceScrip
     }
     if (kind == nullptr)
       return p.fail(p.token.line, "unknown resource kind '" + p.token.value +
-                                      "' (known: strings, dialog, menu, bitmap, icon)");
+                                      "' (known: strings, dialog, menu, bitmap, icon, version)");
     if (!kind->parse(p)) return false;
   }
   return true;

@@ -9,8 +9,9 @@
 //   }
 //
 // Ids are 1 to 65535. Dialogs, menus, bitmaps and icons take their own blocks with an id, e.g.
-// `dialog 6300 { ... }` (dialog_script.cpp, menu_script.cpp, picture_script.cpp), compiled to
-// the layouts of platform/resource_formats.h in the same resource list.
+// `dialog 6300 { ... }` (dialog_script.cpp, menu_script.cpp, picture_script.cpp), the module's
+// version record a `version { ... }` block (version_script.cpp); all are compiled to the
+// layouts of platform/resource_formats.h in the same resource list.
 #pragma once
 
 #include <cstdint>

@@ -55,3 +55,4 @@ bool parseDialog(Parser& p);
 bool parseMenu(Parser& p);
 bool parseBitmap(Parser& p);
 bool parseIcon(Parser& p);
+bool parseVersion(Parser& p);

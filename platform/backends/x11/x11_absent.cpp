@@ -12,3 +12,7 @@ const platform::display::ForeignWindows* platform::display::x11ForeignWindows() 
 const platform::display::WindowManager* platform::display::x11WindowManager() {
   return nullptr;
 }
+
+const platform::display::KeyboardLayout* platform::display::x11KeyboardLayout() {
+  return nullptr;
+}

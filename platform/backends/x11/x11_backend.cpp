@@ -177,9 +177,9 @@ void placeSurface(SurfaceId id, const RECT& rect, bool visible) {
     hints.height = std::max(height, 1);
     hints.win_gravity = StaticGravity;
     XSetWMNormalHints(c.display, s.window, &hints);
+    wmPlace(s, rect);
     XMoveResizeWindow(c.display, s.window, hints.x, hints.y, static_cast<unsigned>(hints.width),
                       static_cast<unsigned>(hints.height));
-    wmPlace(s, rect);
     s.rect = rect;
     s.placed = true;
   }
@@ -253,6 +253,25 @@ std::string utf8Title(const std::string& s) {
       out += static_cast<char>(0x80 | (b & 0x3F));
     }
   }
+  return out;
+}
+
+std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max) {
+  Connection& c = connection();
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format, &count,
+                         &after, &data) != Success ||
+      !data)
+    return out;
+  if (format == 32 && actual == type) {
+    auto* v = reinterpret_cast<long*>(data);
+    out.assign(v, v + count);
+  }
+  XFree(data);
   return out;
 }
 

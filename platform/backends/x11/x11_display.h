@@ -32,6 +32,7 @@ struct Surface {
   bool leavingIcon = false;     // no longer iconic: placeSurface maps or withdraws it
   unsigned long mapSerial = 0;  // map notifications from before our latest request are stale
   std::vector<RECT> placing;    // our configure requests the server has not confirmed yet
+  unsigned long placeSerial = 0;  // notices from before our latest configure request are stale
   std::string className;
   bool modal = false;
 };
@@ -67,6 +68,12 @@ struct Connection {
   ScreenInfo screen{};
   bool detectableRepeat = false;  // the server sends no release between repeats
   bool held[256] = {};            // keys down, by key code
+  // The window manager (x11_wm.cpp): its check window (0: none runs) and the hints it supports,
+  // looked up again once the root's properties or the check window change.
+  bool wmKnown = false;
+  bool rootWatched = false;
+  ::Window wmCheck = 0;
+  std::vector<Atom> wmSupported;
 };
 
 Connection& connection();
@@ -77,13 +84,14 @@ void putPixels(const Surface& s, RECT area);
 // Handles one X event: exposures are answered here, input is queued as raw events.
 void handle(const XEvent& event);
 // The window manager's side (x11_wm.cpp): focus, placement, map state and property events;
-// a new surface's hints; our map requests; where a surface is placed.
+// a new surface's hints; our map requests; a surface about to be placed (before the request).
 void wmHandle(const XEvent& event);
 void wmPrepare(Surface& s);
 void wmMap(Surface& s, bool map);
 void wmPlace(Surface& s, const RECT& rect);
 void wmRelease(SurfaceId id);
-// Whether a window manager runs; an atom by name.
+// Whether a window manager runs (one that tells so on the root, as managers of today do); an
+// atom by name.
 bool managed();
 Atom atomNamed(const char* name);
 // The virtual key of a key event (from the unshifted symbol of the server's layout); 0 for none.
@@ -98,6 +106,9 @@ bool inject(const RawEvent& event);
 void setIcons(SurfaceId surface, const IconImage* images, std::size_t count);
 bool waitEvent(RawEvent* event, int timeoutMs);
 void wake();
+// A property of 32-bit items (atoms, cardinals, windows), at most max of them; empty when it has
+// none or the window is gone.
+std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max);
 // A title as UTF-8: Latin-1 unless it already is UTF-8.
 std::string utf8Title(const std::string& s);
 bool writePng(SurfaceId surface, const RECT* crop, const char* path);

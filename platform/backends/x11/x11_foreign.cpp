@@ -14,14 +14,6 @@ Atom atomNamed(const char* name) {
   return XInternAtom(connection().display, name, False);
 }
 
-// Whether a window manager runs (a client redirects the root's structure requests).
-bool managed() {
-  Connection& c = connection();
-  XWindowAttributes a{};
-  return XGetWindowAttributes(c.display, c.root, &a) &&
-         (a.all_event_masks & SubstructureRedirectMask);
-}
-
 namespace {
 
 std::vector<::Window> childrenOf(::Window window) {
@@ -66,26 +58,6 @@ bool textProperty(::Window window, Atom property, Atom type, std::string* text) 
   if (ok) text->assign(reinterpret_cast<char*>(data), count);
   XFree(data);
   return ok;
-}
-
-// A property of 32-bit items (atoms, cardinals), at most max of them; empty when it has none.
-std::vector<long> longsProperty(::Window window, Atom property, Atom type, long max) {
-  Connection& c = connection();
-  Atom actual = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> out;
-  if (XGetWindowProperty(c.display, window, property, 0, max, False, type, &actual, &format, &count,
-                         &after, &data) != Success ||
-      !data)
-    return out;
-  if (format == 32 && actual == type) {
-    auto* v = reinterpret_cast<long*>(data);
-    out.assign(v, v + count);
-  }
-  XFree(data);
-  return out;
 }
 
 bool classMatches(::Window window, const char* className) {

@@ -1,10 +1,13 @@
-// The window manager's side of our own windows: the X focus as the layer's activation, moves and
-// resizes made by a window manager or the user, the iconic state, modal dialogs, window classes.
+// The window manager's side of our own windows: whether one runs, the X focus as the layer's
+// activation, moves and resizes made by a window manager or the user, the iconic state, modal
+// dialogs, window classes; the layer draws every frame, the manager adds none and takes the
+// drags of the layer's caption and borders.
 #include <X11/Xatom.h>
 #include <errno.h>
 
 #include <algorithm>
 
+#include "platform/message.h"
 #include "x11_display.h"
 
 namespace platform::display::x11 {
@@ -20,13 +23,59 @@ struct WmAtoms {
   Atom netWmState;
   Atom modal;
   Atom clientLeader;
+  Atom check;
+  Atom supported;
+  Atom motifHints;
+  Atom moveResize;
 };
 
 const WmAtoms& wmAtoms() {
-  static const WmAtoms a{atomNamed("WM_STATE"), atomNamed("_NET_ACTIVE_WINDOW"),
-                         atomNamed("_NET_WM_STATE"), atomNamed("_NET_WM_STATE_MODAL"),
-                         atomNamed("WM_CLIENT_LEADER")};
+  static const WmAtoms a{atomNamed("WM_STATE"),          atomNamed("_NET_ACTIVE_WINDOW"),
+                         atomNamed("_NET_WM_STATE"),     atomNamed("_NET_WM_STATE_MODAL"),
+                         atomNamed("WM_CLIENT_LEADER"),  atomNamed("_NET_SUPPORTING_WM_CHECK"),
+                         atomNamed("_NET_SUPPORTED"),    atomNamed("_MOTIF_WM_HINTS"),
+                         atomNamed("_NET_WM_MOVERESIZE")};
   return a;
+}
+
+// A window manager names a check window on the root and on the window itself; a root property
+// left by one that died names a window that is gone or says otherwise.
+void lookUpWm() {
+  Connection& c = connection();
+  if (!c.rootWatched) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(c.display, c.root, &a);
+    XSelectInput(c.display, c.root, a.your_event_mask | PropertyChangeMask);
+    c.rootWatched = true;
+  }
+  c.wmKnown = true;
+  c.wmCheck = 0;
+  c.wmSupported.clear();
+  std::vector<long> root = longsProperty(c.root, wmAtoms().check, XA_WINDOW, 1);
+  if (root.size() != 1 || root[0] == 0) return;
+  std::vector<long> self = longsProperty(root[0], wmAtoms().check, XA_WINDOW, 1);
+  if (self.size() != 1 || self[0] != root[0]) return;
+  c.wmCheck = static_cast<::Window>(root[0]);
+  XSelectInput(c.display, c.wmCheck, StructureNotifyMask);  // its end is a DestroyNotify
+  for (long a : longsProperty(c.root, wmAtoms().supported, XA_ATOM, 1024))
+    c.wmSupported.push_back(static_cast<Atom>(a));
+}
+
+bool supports(Atom hint) {
+  Connection& c = connection();
+  return managed() &&
+         std::find(c.wmSupported.begin(), c.wmSupported.end(), hint) != c.wmSupported.end();
+}
+
+// A window manager starting or ending late is seen by the root's properties or the end of the
+// check window.
+void wmChange(const XEvent& e) {
+  Connection& c = connection();
+  if (e.type == PropertyNotify && e.xproperty.window == c.root &&
+      (e.xproperty.atom == wmAtoms().check || e.xproperty.atom == wmAtoms().supported))
+    c.wmKnown = false;
+  if (e.type == DestroyNotify && c.wmCheck && e.xdestroywindow.window == c.wmCheck)
+    c.wmKnown = false;
 }
 
 SurfaceId idOf(::Window window) {
@@ -140,7 +189,8 @@ void configured(const XConfigureEvent& e) {
   Connection& c = connection();
   SurfaceId id = idOf(e.window);
   Surface* s = surfaceOf(e.window);
-  if (!s) return;
+  // Older notices (a restack's, say) tell of a place our request since changed.
+  if (!s || e.serial < s->placeSerial) return;
   RECT r = rootRect(e, *s);
   if (sameRect(r, s->rect)) {
     s->placing.clear();
@@ -287,10 +337,62 @@ void iconify(SurfaceId id, bool iconic) {
   XFlush(c.display);
 }
 
+// The window manager's move and size directions, by the layer's hit-test codes.
+long moveResizeDirection(int hit) {
+  switch (hit) {
+    case HTTOPLEFT:
+      return 0;
+    case HTTOP:
+      return 1;
+    case HTTOPRIGHT:
+      return 2;
+    case HTRIGHT:
+      return 3;
+    case HTBOTTOMRIGHT:
+      return 4;
+    case HTBOTTOM:
+      return 5;
+    case HTBOTTOMLEFT:
+      return 6;
+    case HTLEFT:
+      return 7;
+    default:
+      return 8;  // move
+  }
+}
+
+// The press that began the drag holds the pointer (the server's implicit grab): let it go,
+// so that the window manager grabs it and follows the button to its release.
+bool drag(SurfaceId id, int hit, POINT at) {
+  Connection& c = connection();
+  auto it = c.surfaces.find(id);
+  if (it == c.surfaces.end() || !it->second.mapped || !supports(wmAtoms().moveResize)) return false;
+  XUngrabPointer(c.display, CurrentTime);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = it->second.window;
+  e.xclient.message_type = wmAtoms().moveResize;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = at.x;
+  e.xclient.data.l[1] = at.y;
+  e.xclient.data.l[2] = moveResizeDirection(hit);
+  e.xclient.data.l[3] = Button1;
+  e.xclient.data.l[4] = 1;  // asked for by the application itself
+  XSendEvent(c.display, c.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(c.display);
+  return true;
+}
+
 }  // namespace
+
+bool managed() {
+  if (!connection().wmKnown) lookUpWm();
+  return connection().wmCheck != 0;
+}
 
 void wmHandle(const XEvent& event) {
   noteTime(event);
+  wmChange(event);
   switch (event.type) {
     case FocusIn:
     case FocusOut:
@@ -316,8 +418,8 @@ void wmHandle(const XEvent& event) {
   }
 }
 
-// Input hint, group leader and a class until the layer names one: a window manager hands the
-// focus between windows of one group without stealing prevention.
+// Input hint, group leader and a class until the layer names one (a window manager hands the
+// focus between windows of one group without stealing prevention); no decorations.
 void wmPrepare(Surface& s) {
   Connection& c = connection();
   if (!c.leader) {
@@ -336,6 +438,11 @@ void wmPrepare(Surface& s) {
                   reinterpret_cast<unsigned char*>(&c.leader), 1);
   s.className = "Qz";
   setClass(s, s.className.c_str());
+  // Decorations off (flags: decorations given; none): the layer draws the frame, caption and
+  // caption buttons of every window itself, with or without a window manager.
+  long motif[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(c.display, s.window, wmAtoms().motifHints, wmAtoms().motifHints, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(motif), 5);
 }
 
 void wmMap(Surface& s, bool map) {
@@ -359,6 +466,7 @@ void wmMap(Surface& s, bool map) {
 }
 
 void wmPlace(Surface& s, const RECT& rect) {
+  s.placeSerial = NextRequest(connection().display);
   remember(s.placing, rect);
 }
 
@@ -374,7 +482,7 @@ namespace platform::display {
 
 const WindowManager* x11WindowManager() {
   using namespace x11;
-  static const WindowManager m{focus, setRole, iconify};
+  static const WindowManager m{focus, setRole, iconify, drag};
   return &m;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/controls.h"  // WM_GETDLGCODE answers, button and list-box messages
+#include "platform/errors.h"
 #include "platform/menu.h"
 #include "platform/message.h"
 #include "platform/resource_formats.h"
@@ -170,7 +171,6 @@ DWORD GetLogicalDriveStringsA(DWORD size, char* buffer);
 // The name of what a remote drive ("x:") is connected to (the file system's source), at most
 // *size - 1 characters; 0 (NO_ERROR) on success, ERROR_NOT_CONNECTED for a drive that is not
 // remote, ERROR_MORE_DATA (with *size set) when it does not fit.
-enum : DWORD { NO_ERROR = 0, ERROR_MORE_DATA = 234, ERROR_NOT_CONNECTED = 2250 };
 DWORD WNetGetConnectionA(const char* localName, char* remoteName, DWORD* size);
 
 namespace platform {

@@ -32,6 +32,33 @@ bool directoryCreateAll(const std::string& path, mode_t mode);
 // The directory part of path including its last "/", or "" when it has none.
 std::string pathDirectoryOf(const std::string& path);
 
+// The path with every '\' read as '/' (names from outside may use either separator).
+std::string pathWithSlashes(const char* path);
+
+// The current directory; empty when it cannot be told.
+std::string currentDirectory();
+
+// `text` with every byte but ASCII letters, digits, '-', '.', '_' and those of `alsoPlain` as
+// "%XX" (upper-case hexadecimal).
+std::string percentEncoded(std::string_view text, const char* alsoPlain);
+
+// An open descriptor, closed with the object.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Hands the descriptor over; the object no longer closes it.
+  int release();
+  // Closes it now; false when the close failed (a write not flushed).
+  bool closeChecked();
+
+ private:
+  int fd_;
+};
+
 // Exclusive advisory lock on a file, held through a lock file beside it (path + ".lock"); an
 // empty path locks nothing.
 class FileLock {

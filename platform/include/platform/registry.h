@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 
 struct HKEY__;
@@ -13,18 +14,6 @@ using REGSAM = DWORD;
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
 #define HKEY_USERS (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000003u)))
-
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG ERROR_ACCESS_DENIED = 5;
-constexpr LONG ERROR_INVALID_HANDLE = 6;
-constexpr LONG ERROR_OUTOFMEMORY = 14;
-constexpr LONG ERROR_INVALID_PARAMETER = 87;
-constexpr LONG ERROR_BUSY = 170;
-constexpr LONG ERROR_MORE_DATA = 234;
-constexpr LONG ERROR_BADDB = 1009;
-constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
-constexpr LONG ERROR_KEY_DELETED = 1018;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;

@@ -17,12 +17,13 @@
 
 // Resource kinds; the numbers follow the usual resource type numbers.
 enum ResourceKind : uint32_t {
-  resourceKindBitmap = 2,     // a paletted bitmap with its colour table
-  resourceKindIcon = 3,       // one icon image
-  resourceKindMenu = 4,       // a menu
-  resourceKindDialog = 5,     // a dialog template in dialog units
-  resourceKindString = 6,     // one string: 8-bit text, NUL after the last byte (not counted)
-  resourceKindIconGroup = 14  // the images of one icon id
+  resourceKindBitmap = 2,      // a paletted bitmap with its colour table
+  resourceKindIcon = 3,        // one icon image
+  resourceKindMenu = 4,        // a menu
+  resourceKindDialog = 5,      // a dialog template in dialog units
+  resourceKindString = 6,      // one string: 8-bit text, NUL after the last byte (not counted)
+  resourceKindIconGroup = 14,  // the images of one icon id
+  resourceKindVersion = 16     // the module's version record (id 1)
 };
 
 // One resource: its kind and id and its bytes (a little-endian layout per kind).

@@ -175,6 +175,38 @@ struct QzIconGroupEntry {
 };
 static_assert(sizeof(QzIconGroupEntry) == 8);
 
+// ---- Version record (resourceKindVersion, id kQzVersionId): header, strings, texts ----
+// The fields of the usual fixed file information; a version is two words of two 16-bit parts,
+// major << 16 | minor, then patch << 16 | build. The strings are named values ("ProductVersion")
+// in the language and code page the header gives.
+
+inline constexpr uint32_t kQzVersionMagic = 0x52565A51;  // "QZVR"
+inline constexpr uint32_t kQzVersionId = 1;
+
+struct QzVersionHeader {
+  QzLe32 magic;             // 0: kQzVersionMagic
+  QzLe32 fileVersionMS;     // 4
+  QzLe32 fileVersionLS;     // 8
+  QzLe32 productVersionMS;  // 12
+  QzLe32 productVersionLS;  // 16
+  QzLe32 fileFlagsMask;     // 20
+  QzLe32 fileFlags;         // 24
+  QzLe32 fileOS;            // 28: 0, no system named
+  QzLe32 fileType;          // 32: 1 a program, 2 a library
+  QzLe32 fileSubtype;       // 36: 0
+  QzLe16 language;          // 40: language id of the strings (0x0409)
+  QzLe16 codePage;          // 42: their code page (1252)
+  QzLe16 stringCount;       // 44
+  QzLe16 reserved;          // 46: 0
+};
+static_assert(sizeof(QzVersionHeader) == 48);
+
+struct QzVersionString {
+  QzTextRef name;   // 0: not empty
+  QzTextRef value;  // 8
+};
+static_assert(sizeof(QzVersionString) == 16);
+
 // Bytes of one row of `width` pixels at `bits` a pixel, padded to 4 bytes.
 constexpr size_t qzRowStride(uint32_t width, uint32_t bits) {
   return (static_cast<size_t>(width) * bits + 31) / 32 * 4;
@@ -243,6 +275,19 @@ struct IconGroupView {
   std::vector<IconGroupEntryView> images;
 };
 
+struct VersionStringView {
+  const char* name;
+  const char* value;
+};
+
+struct VersionView {
+  uint32_t fileVersionMS, fileVersionLS;
+  uint32_t productVersionMS, productVersionLS;
+  uint32_t fileFlagsMask, fileFlags, fileOS, fileType, fileSubtype;
+  uint16_t language, codePage;
+  std::vector<VersionStringView> strings;
+};
+
 // ---- Readers: true when the bytes are a well-formed resource of the kind (every count,
 // offset, text and palette index checked), with `out` filled; false leaves `out` unspecified ----
 
@@ -251,6 +296,7 @@ bool resourceReadMenu(const void* data, size_t size, MenuView& out);
 bool resourceReadBitmap(const void* data, size_t size, BitmapView& out);
 bool resourceReadIconImage(const void* data, size_t size, IconImageView& out);
 bool resourceReadIconGroup(const void* data, size_t size, IconGroupView& out);
+bool resourceReadVersion(const void* data, size_t size, VersionView& out);
 
 // Pixel (x, y) of a bitmap: its palette index (0 for 24 bits), and its colour. Outside the
 // bitmap both answer 0 and black.

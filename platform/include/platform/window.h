@@ -2,7 +2,7 @@
 // capture, painting and the facts of the screen.
 #pragma once
 
-#include "platform/last_error.h"
+#include "platform/errors.h"
 #include "platform/message.h"
 #include "platform/types.h"
 
@@ -193,8 +193,6 @@ enum : int { DWL_MSGRESULT = DWLP_MSGRESULT };
 // to ERROR_INVALID_INDEX, and a debug build (without NDEBUG) says so on standard error. An unknown
 // window sets ERROR_INVALID_WINDOW_HANDLE. Success leaves the last error alone (clear it first to
 // tell a stored 0 from a failure).
-inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 
 // Window data by index: the negative indexes above or a byte offset into the window extra bytes.
 // Set answers the previous value. A new GWLP_WNDPROC subclasses the window; a style change sends
@@ -454,6 +452,8 @@ enum : int {
   SM_CYMINIMIZED = 58,
   SM_CXMAXIMIZED = 61,
   SM_CYMAXIMIZED = 62,
+  SM_CXDRAG = 68,  // how far the pointer goes with the button down before it drags
+  SM_CYDRAG = 69,
   SM_CXMENUCHECK = 71,
   SM_CYMENUCHECK = 72,
 };

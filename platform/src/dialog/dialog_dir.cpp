@@ -6,44 +6,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dialog/dialog_state.h"
 #include "dialog/drives_state.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace platform::dlg {
 
 namespace {
-
-bool lowerEqual(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
-// "*" any run, "?" one character, without regard to case; "*.*" matches every name.
-bool wildcardMatch(const char* pattern, const char* name) {
-  if (std::strcmp(pattern, "*.*") == 0) return true;
-  const char* star = nullptr;
-  const char* resume = nullptr;
-  while (*name) {
-    if (*pattern == '*') {
-      star = pattern++;
-      resume = name;
-    } else if (*pattern == '?' || (*pattern && lowerEqual(*pattern, *name))) {
-      ++pattern;
-      ++name;
-    } else if (star) {
-      pattern = star + 1;
-      name = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
 
 bool lessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -98,7 +72,8 @@ Listing listDirectory(const std::string& pattern, UINT type, bool atRoot) {
       bool hidden = name[0] == '.' && name != "..";
       if ((type & DDL_DIRECTORY) && (!hidden || (type & DDL_HIDDEN)))
         out.directories.push_back(name);
-    } else if (wildcardMatch(pattern.c_str(), name.c_str()) && fileWanted(name, st, type)) {
+    } else if (platform::wildcardMatch(pattern.c_str(), name.c_str()) &&
+               fileWanted(name, st, type)) {
       out.files.push_back(name);
     }
   }
@@ -120,15 +95,6 @@ void fillList(HWND list, const Listing& listing, UINT type) {
   }
 }
 
-std::string currentDirectory() {
-  std::vector<char> buffer(4096);
-  while (!::getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return "";
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 }  // namespace platform::dlg
@@ -142,7 +108,7 @@ int DlgDirListA(HWND dialog, char* pathSpec, int listId, int staticId, UINT file
   std::string dir, pattern;
   splitSpec(native.data(), &dir, &pattern);
   if (!dir.empty() && ::chdir(dir.c_str()) != 0) return 0;
-  std::string cwd = currentDirectory();
+  std::string cwd = platform::currentDirectory();
   bool exclusiveDrivesOnly = (fileType & DDL_EXCLUSIVE) && (fileType & DDL_DRIVES) &&
                              !(fileType & (DDL_DIRECTORY | DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM));
   if (HWND list = listId ? GetDlgItem(dialog, listId) : nullptr) {

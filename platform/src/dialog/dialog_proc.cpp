@@ -98,10 +98,6 @@ LRESULT frameMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT nonClientClick(HWND dialog, WPARAM hit, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (hit == HTMENU && menuMouseDown(dialog, p)) return 0;
-  if (hit == HTCAPTION && frameCloseBoxHit(dialog, p)) {
-    SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, lParam);
-    return 0;
-  }
   return DefWindowProcA(dialog, WM_NCLBUTTONDOWN, hit, lParam);
 }
 

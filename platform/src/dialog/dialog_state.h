@@ -58,8 +58,7 @@ void menuPaintBar(HWND window);                  // draws the bar into the windo
 int menuBarHeight(HWND window, HMENU menu);
 void menuWindowDestroyed(HWND window);  // destroys the menu of a dying window
 
-// The caption's text, drawn over the frame the window layer paints (dialog_frame.cpp).
+// The menu bar, drawn over the frame the window layer paints (dialog_frame.cpp).
 void framePaintExtras(HWND window);
-bool frameCloseBoxHit(HWND window, POINT screen);
 
 }  // namespace platform::dlg

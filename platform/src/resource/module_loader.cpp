@@ -23,10 +23,7 @@ std::vector<std::unique_ptr<HINSTANCE__>>& modules() {
 // A name with a directory part is a path (either separator); a bare name lies beside the
 // executable.
 std::string modulePath(const char* name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
+  std::string path = platform::pathWithSlashes(name);
   if (path.find('/') != std::string::npos) return path;
   std::string directory = executableDirectory();
   return directory.empty() ? std::string() : directory + path;
@@ -87,6 +84,14 @@ bool moduleIsLive(HINSTANCE module) {
     if (live.get() == module) return true;
   }
   return false;
+}
+
+std::vector<HINSTANCE> modulesOfFile(const std::string& path) {
+  std::vector<HINSTANCE> found;
+  for (const auto& module : modules()) {
+    if (module->path == path) found.push_back(module.get());
+  }
+  return found;
 }
 
 std::string executableDirectory() {

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/resource.h"
 
@@ -18,6 +19,13 @@ struct HINSTANCE__ {
 std::mutex& moduleTableLock();
 // True when `module` is a live handle (the lock held).
 bool moduleIsLive(HINSTANCE module);
+
+// The modules loaded from the file `path` (a resolved path; the lock held).
+std::vector<HINSTANCE> modulesOfFile(const std::string& path);
+
+// The entry (kind, id) of a well-formed directory, or null.
+const QzResourceEntry* directoryFind(const QzResourceDirectory* directory, uint32_t kind,
+                                     uint32_t id);
 
 // True when `directory` is well formed: magic, version, entries sorted without repeats, and
 // every string terminated after its bytes with no NUL inside.

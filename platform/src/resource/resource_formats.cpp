@@ -194,6 +194,28 @@ bool resourceReadIconGroup(const void* data, size_t size, IconGroupView& out) {
   return true;
 }
 
+bool resourceReadVersion(const void* data, size_t size, VersionView& out) {
+  Bytes bytes = bytesOf(data, size);
+  QzVersionHeader header;
+  if (!bytes.record(0, header) || header.magic != kQzVersionMagic || header.reserved != 0)
+    return false;
+  out = {header.fileVersionMS,    header.fileVersionLS, header.productVersionMS,
+         header.productVersionLS, header.fileFlagsMask, header.fileFlags,
+         header.fileOS,           header.fileType,      header.fileSubtype,
+         header.language,         header.codePage,      {}};
+  size_t textStart = sizeof header + size_t{header.stringCount} * sizeof(QzVersionString);
+  for (size_t i = 0; i < header.stringCount; ++i) {
+    QzVersionString record;
+    VersionStringView view{};
+    if (!bytes.record(sizeof header + i * sizeof record, record) ||
+        !bytes.text(record.name, textStart, view.name) ||
+        !bytes.text(record.value, textStart, view.value) || view.name[0] == '\0')
+      return false;
+    out.strings.push_back(view);
+  }
+  return true;
+}
+
 uint32_t bitmapPixelIndex(const BitmapView& bitmap, uint32_t x, uint32_t y) {
   if (x >= bitmap.width || y >= bitmap.height || bitmap.bitsPerPixel == 24) return 0;
   const uint8_t* row = bitmap.pixels + y * bitmap.stride;

@@ -14,12 +14,7 @@ bool entryBefore(const QzResourceEntry& entry, uint32_t kind, uint32_t id) {
 
 const QzResourceEntry* findEntry(HINSTANCE instance, uint32_t kind, uint32_t id) {
   if (!moduleIsLive(instance) || instance->directory == nullptr) return nullptr;
-  const QzResourceDirectory* directory = instance->directory;
-  const QzResourceEntry* end = directory->entries + directory->count;
-  const QzResourceEntry* it = std::lower_bound(
-      directory->entries, end, kind,
-      [id](const QzResourceEntry& entry, uint32_t key) { return entryBefore(entry, key, id); });
-  return it != end && it->kind == kind && it->id == id ? it : nullptr;
+  return directoryFind(instance->directory, kind, id);
 }
 
 bool stringEntryValid(const QzResourceEntry& entry) {
@@ -29,6 +24,15 @@ bool stringEntryValid(const QzResourceEntry& entry) {
 }
 
 }  // namespace
+
+const QzResourceEntry* directoryFind(const QzResourceDirectory* directory, uint32_t kind,
+                                     uint32_t id) {
+  const QzResourceEntry* end = directory->entries + directory->count;
+  const QzResourceEntry* it = std::lower_bound(
+      directory->entries, end, kind,
+      [id](const QzResourceEntry& entry, uint32_t key) { return entryBefore(entry, key, id); });
+  return it != end && it->kind == kind && it->id == id ? it : nullptr;
+}
 
 bool resourceDirectoryValid(const QzResourceDirectory* directory) {
   if (directory == nullptr || directory->magic != kQzResourceMagic ||

@@ -161,9 +161,23 @@ struct WindowManager {
   void (*setRole)(SurfaceId surface, const char* className, bool modal);
   // Iconifies the surface keeping its place (true), or lets placeSurface show it again.
   void (*iconify)(SurfaceId surface, bool iconic);
+  // Hands a drag of the frame, begun by the left button's press at a screen point and still held,
+  // to the window manager: hit HTCAPTION moves the surface, HTLEFT .. HTBOTTOMRIGHT size it by
+  // that edge or corner. False when none runs that takes it (the layer follows the drag itself).
+  bool (*drag)(SurfaceId surface, int hit, POINT at);
 };
 // The chosen display's window manager; null where there is none (headless).
 const WindowManager* windowManager();
 const WindowManager* x11WindowManager();
+
+// The keyboard layout the display's server uses.
+struct KeyboardLayout {
+  // Its first layout and that layout's variant ("de", "nodeadkeys"; the variant may be empty);
+  // false when the display does not tell.
+  bool (*first)(std::string* layout, std::string* variant);
+};
+// The chosen display's keyboard layout; null where it has none (headless).
+const KeyboardLayout* keyboardLayout();
+const KeyboardLayout* x11KeyboardLayout();
 
 }  // namespace platform::display

@@ -79,8 +79,12 @@ LRESULT positionChanged(HWND window, const WINDOWPOS* pos) {
   return 0;
 }
 
-LRESULT sysCommand(HWND window, WPARAM command) {
+LRESULT sysCommand(HWND window, WPARAM command, LPARAM at) {
   switch (command & 0xFFF0) {
+    case SC_MOVE:
+    case SC_SIZE:
+      frameDrag(window, command, {GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+      break;
     case SC_CLOSE:
       sendMessage(window, WM_CLOSE, 0, 0);
       break;
@@ -180,7 +184,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       DestroyWindow(window);
       return 0;
     case WM_SYSCOMMAND:
-      return sysCommand(window, wParam);
+      return sysCommand(window, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      return framePress(window, static_cast<int>(wParam),
+                        {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)},
+                        message == WM_NCLBUTTONDBLCLK);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       return keyDown(window, message, wParam, lParam);

@@ -78,6 +78,10 @@ const WindowManager* windowManager() {
   return &backend() == x11Backend() ? x11WindowManager() : nullptr;
 }
 
+const KeyboardLayout* keyboardLayout() {
+  return &backend() == x11Backend() ? x11KeyboardLayout() : nullptr;
+}
+
 }  // namespace platform::display
 
 const char* platform::displayBackendName() {

@@ -25,6 +25,7 @@ constexpr Metric kFixed[] = {
     {SM_CXICONSPACING, 75}, {SM_CYICONSPACING, 75}, {SM_CMOUSEBUTTONS, 3}, {SM_CXEDGE, 2},
     {SM_CYEDGE, 2},         {SM_CXSMICON, 16},      {SM_CYSMICON, 16},     {SM_CYSMCAPTION, 15},
     {SM_CXMINIMIZED, 160},  {SM_CYMINIMIZED, 24},   {SM_CXMENUCHECK, 13},  {SM_CYMENUCHECK, 13},
+    {SM_CXDRAG, 4},         {SM_CYDRAG, 4},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The non-client area: frame, caption, menu bar and scroll-bar room by style; hit testing;
-// drawing of the frame into the surface.
+// drawing of the frame into the surface, the caption's text and buttons.
 #include <algorithm>
+#include <cstring>
 
+#include "platform/gdi.h"
 #include "window/window_state.h"
 
 namespace platform::win {
@@ -88,7 +90,125 @@ void drawBorder(PixelSurface& s, const Window* w, RECT r, const RECT& clip) {
   if (w->exStyle & WS_EX_STATICEDGE) edge(s, r, kShadow, kHighlight, clip);
 }
 
+// The caption bar in window coordinates; empty without one.
+RECT captionRect(const Window* w) {
+  Frame f = frameOf(w);
+  if (f.caption == 0) return {};
+  int width = w->rect.right - w->rect.left;
+  return {f.border, f.border, width - f.border, f.border + f.caption};
+}
+
+// Caption buttons: the close box at the right end, the maximise and minimise boxes left of it
+// when the style asks for either (the other one shown disabled), none without a system menu.
+bool hasCaptionButton(const Window* w, int hit) {
+  if ((w->style & WS_CAPTION) != WS_CAPTION || !(w->style & WS_SYSMENU)) return false;
+  if (hit == HTCLOSE) return true;
+  bool boxes = (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && !(w->exStyle & WS_EX_TOOLWINDOW);
+  return boxes && (hit == HTMINBUTTON || hit == HTMAXBUTTON);
+}
+
+RECT captionButtonRect(const RECT& caption, int hit) {
+  int size = caption.bottom - caption.top - 4;
+  RECT box{caption.right - size - 2, caption.top + 2, caption.right - 2, caption.bottom - 2};
+  int shift = hit == HTMAXBUTTON ? size + 2 : hit == HTMINBUTTON ? 2 * size + 2 : 0;
+  return {box.left - shift, box.top, box.right - shift, box.bottom};
+}
+
+HFONT captionFont() {
+  HFONT& font = state().captionFont;
+  if (!font) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = FW_BOLD;
+    std::strncpy(lf.lfFaceName, gdiUiFaceName, LF_FACESIZE - 1);
+    font = CreateFontIndirectA(&lf);
+  }
+  return font;
+}
+
+void fillRect(HDC dc, RECT r, int colour) {
+  FillRect(dc, &r, GetSysColorBrush(colour));
+}
+
+// A small window: its outline with a thick top edge over a face.
+void drawWindowGlyph(HDC dc, const RECT& r, int colour) {
+  fillRect(dc, r, COLOR_BTNFACE);
+  fillRect(dc, {r.left, r.top, r.right, r.top + 2}, colour);
+  fillRect(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
+  fillRect(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
+  fillRect(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
+}
+
+// The glyph of a caption button inside its face: a cross, a bar, one window or two (restore).
+void drawGlyph(HDC dc, const RECT& box, int hit, bool zoomed, int colour) {
+  int size = box.right - box.left;
+  int x = box.left, y = box.top;
+  if (hit == HTCLOSE) {
+    for (int i = 3; i < size - 4; ++i) {
+      fillRect(dc, {x + i, y + i, x + i + 2, y + i + 1}, colour);
+      fillRect(dc, {box.right - i - 3, y + i, box.right - i - 1, y + i + 1}, colour);
+    }
+  } else if (hit == HTMINBUTTON) {
+    fillRect(dc, {x + 4, box.bottom - 5, x + size - 5, box.bottom - 3}, colour);
+  } else if (!zoomed) {
+    drawWindowGlyph(dc, {x + 3, y + 2, box.right - 4, box.bottom - 3}, colour);
+  } else {
+    drawWindowGlyph(dc, {x + 6, y + 2, box.right - 4, box.bottom - 6}, colour);  // behind
+    drawWindowGlyph(dc, {x + 3, y + 5, box.right - 7, box.bottom - 3}, colour);
+  }
+}
+
+// A raised button face (sunken while pushed) with its glyph, grey when it does nothing.
+void drawCaptionButton(HDC dc, const Window* w, const RECT& caption, int hit, bool pushed) {
+  RECT box = captionButtonRect(caption, hit);
+  fillRect(dc, box, COLOR_BTNFACE);
+  int light = pushed ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT;
+  int dark = pushed ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW;
+  fillRect(dc, {box.left, box.top, box.right, box.top + 1}, light);
+  fillRect(dc, {box.left, box.top, box.left + 1, box.bottom}, light);
+  fillRect(dc, {box.left, box.bottom - 1, box.right, box.bottom}, dark);
+  fillRect(dc, {box.right - 1, box.top, box.right, box.bottom}, dark);
+  if (pushed) box = rectOffset(box, 1, 1);
+  bool enabled = captionButtonEnabled(w, hit);
+  drawGlyph(dc, box, hit, (w->style & WS_MAXIMIZE) != 0, enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+}
+
+// The caption's text (up to its buttons) and buttons over the caption bar.
+void drawCaptionParts(Window* w, const RECT& caption) {
+  HDC dc = GetWindowDC(w->handle);
+  if (!dc) return;
+  HGDIOBJ font = SelectObject(dc, captionFont());
+  SetBkMode(dc, TRANSPARENT);
+  bool active = state().active == topLevelOf(w)->handle;
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  LONG end = caption.right;
+  for (int hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+    if (!hasCaptionButton(w, hit)) continue;
+    drawCaptionButton(dc, w, caption, hit, false);
+    end = captionButtonRect(caption, hit).left - 2;
+  }
+  RECT text{caption.left + 4, caption.top, end - 2, caption.bottom};
+  DrawTextA(dc, w->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+  SelectObject(dc, font);
+  ReleaseDC(w->handle, dc);
+}
+
 }  // namespace
+
+bool captionButtonEnabled(const Window* w, int hit) {
+  if (!hasCaptionButton(w, hit)) return false;
+  if (hit == HTMINBUTTON) return (w->style & WS_MINIMIZEBOX) != 0;
+  if (hit == HTMAXBUTTON) return (w->style & WS_MAXIMIZEBOX) != 0;
+  return true;
+}
+
+void paintCaptionButton(Window* w, int hit, bool pushed) {
+  if (!hasCaptionButton(w, hit) || !visibleDeep(w) || (w->style & WS_MINIMIZE)) return;
+  HDC dc = GetWindowDC(w->handle);
+  if (!dc) return;
+  drawCaptionButton(dc, w, captionRect(w), hit, pushed);
+  ReleaseDC(w->handle, dc);
+}
 
 RECT clientFromWindowRect(const Window* w, const RECT& r) {
   if (w->style & WS_MINIMIZE) return r;
@@ -114,7 +234,14 @@ int hitTest(const Window* w, POINT p) {
     if (p.y >= inner.bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
     return left ? HTLEFT : HTRIGHT;
   }
-  if (p.y < inner.top + f.caption) return HTCAPTION;
+  if (p.y < inner.top + f.caption) {
+    POINT at{p.x - wr.left, p.y - wr.top};
+    for (int button : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON})
+      if (hasCaptionButton(w, button) &&
+          rectContains(captionButtonRect(captionRect(w), button), at))
+        return button;
+    return HTCAPTION;
+  }
   if (p.y < inner.top + f.caption + f.menu) return HTMENU;
   RECT client = clientScreenRect(w);
   if (p.x >= client.right && p.y < client.bottom) return HTVSCROLL;
@@ -138,6 +265,7 @@ void paintFrame(Window* w) {
   if (f.caption > 0) {
     std::uint32_t colour = state().active == top->handle ? kActiveCaption : kInactiveCaption;
     fill(s, {inner.left, inner.top, inner.right, inner.top + f.caption}, colour, clip);
+    if (!(w->style & WS_MINIMIZE)) drawCaptionParts(w, captionRect(w));
   }
   if (f.menu > 0) {
     fill(s, {inner.left, inner.top + f.caption, inner.right, inner.top + f.caption + f.menu}, kFace,

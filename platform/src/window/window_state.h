@@ -80,6 +80,7 @@ struct State {
   HWND capture = nullptr;
   RECT workArea{};
   bool workAreaSet = false;
+  HFONT captionFont = nullptr;  // made at the first caption drawn, kept as a stock object is
 };
 
 State& state();
@@ -120,6 +121,15 @@ bool sameName(const std::string& a, const char* b);
 RECT clientFromWindowRect(const Window* w, const RECT& windowRect);
 int hitTest(const Window* w, POINT screen);
 void paintFrame(Window* w);
+// A caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON) drawn up or pushed in; whether the window
+// has it and it acts (the style asks for that button).
+void paintCaptionButton(Window* w, int hit, bool pushed);
+bool captionButtonEnabled(const Window* w, int hit);
+
+// The frame under the left button (frame_press.cpp): a press or double click on the caption, a
+// sizing border or a caption button; the drag that moves or sizes the window (SC_MOVE, SC_SIZE).
+LRESULT framePress(HWND window, int hit, POINT screen, bool isDouble);
+void frameDrag(HWND window, WPARAM command, POINT start);
 // The part of the window (whole: with its frame) where drawing shows, in its top-level window's
 // surface pixels; origin receives the surface pixel of the area's top-left corner.
 RECT surfaceClip(const Window* w, bool whole, POINT* origin);

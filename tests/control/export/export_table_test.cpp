@@ -46,7 +46,7 @@ TEST(ExportTable, EveryOrdinalResolvesToItsFunctionInTheLibrary) {
   EXPECT_EQ(qz::exportByOrdinal(130), nullptr);
 }
 
-TEST(ExportTable, FixedOrdinalsOfTheStoreFunctions) {
+TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
   struct Row {
     int ordinal;
     const char* name;
@@ -62,7 +62,20 @@ TEST(ExportTable, FixedOrdinalsOfTheStoreFunctions) {
                       {124, "registryConvertFromIni"},
                       {127, "registryGetKeywordName"},
                       {129, "registrySetFileMapping"},
-                      {131, "registryPasswordInit"}};
+                      {131, "registryPasswordInit"},
+                      {56, "fieldListInit"},
+                      {57, "fieldListTerm"},
+                      {58, "fieldListSetFormat"},
+                      {59, "fieldListAddItem"},
+                      {60, "fieldListInsertItem"},
+                      {61, "fieldListRemoveItem"},
+                      {62, "fieldListSelectItem"},
+                      {63, "fieldListGetItem"},
+                      {64, "fieldListUpdateItem"},
+                      {65, "toolbarInit"},
+                      {66, "toolbarTerm"},
+                      {67, "CreateToolbar"},
+                      {68, "ToolbarWndProc"}};
   for (const Row& r : rows) {
     const qz::ExportEntry* found = nullptr;
     for (const qz::ExportEntry& e : qz::kExportTable) {

@@ -1,6 +1,6 @@
 // x11_client: a bare X client for the display tests: a dock or panel that stands for a task
 // bar, an application window of given class and state, a window manager's close request sent to
-// a window, a window's icon property read back.
+// a window, a window's icon property read back, the frame a window manager put around a window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -141,9 +141,59 @@ int icons(Display* d, Window w) {
   return 0;
 }
 
+// Where a window stands on the root and where the root's child that holds it (a window manager's
+// frame, else the window itself) does, border included: "window X Y W H", "frame X Y W H", and
+// "extents LEFT RIGHT TOP BOTTOM" of _NET_FRAME_EXTENTS (or "no extents").
+int frame(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr, top = w;
+  unsigned count = 0;
+  for (Window at = w; XQueryTree(d, at, &root, &parent, &children, &count); at = parent) {
+    if (children) XFree(children);
+    top = at;
+    if (parent == root) break;
+  }
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  Window child = 0;
+  if (!XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth)) return 1;
+  XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child);
+  std::printf("window %d %d %u %u\n", x, y, width, height);
+  if (!XGetGeometry(d, top, &root, &x, &y, &width, &height, &border, &depth)) return 1;
+  std::printf("frame %d %d %u %u\n", x, y, width + 2 * border, height + 2 * border);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, atom(d, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type,
+                         &format, &n, &after, &data) == Success &&
+      data && format == 32 && n == 4) {
+    auto* v = reinterpret_cast<unsigned long*>(data);
+    std::printf("extents %lu %lu %lu %lu\n", v[0], v[1], v[2], v[3]);
+  } else {
+    std::printf("no extents\n");
+  }
+  if (data) XFree(data);
+  return 0;
+}
+
+// The colour the screen shows at each point (x, y pairs): "RRGGBB" each, on one line.
+int pixels(Display* d, char** xy, int count) {
+  Window root = DefaultRootWindow(d);
+  for (int i = 0; i + 1 < count; i += 2) {
+    XImage* image =
+        XGetImage(d, root, std::atoi(xy[i]), std::atoi(xy[i + 1]), 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 1;
+    std::printf("%s%06lx", i ? " " : "", XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
-// x11_client dock | panel | window TITLE CLASS [OPTION...] | close WINDOW | icons WINDOW
+// x11_client dock | panel | window TITLE CLASS [OPTION...] | close WINDOW | icons WINDOW |
+//   frame WINDOW | pixels X Y [X Y ...]
 int main(int argc, char** argv) {
   Display* d = XOpenDisplay(nullptr);
   if (!d || argc < 2) return 2;
@@ -153,6 +203,8 @@ int main(int argc, char** argv) {
   if (argc >= 4 && what == "window") r = window(d, argv + 2, argc - 2);
   if (argc == 3 && what == "close") r = close(d, std::strtoul(argv[2], nullptr, 0));
   if (argc == 3 && what == "icons") r = icons(d, std::strtoul(argv[2], nullptr, 0));
+  if (argc == 3 && what == "frame") r = frame(d, std::strtoul(argv[2], nullptr, 0));
+  if (argc >= 4 && what == "pixels") r = pixels(d, argv + 2, argc - 2);
   XCloseDisplay(d);
   return r;
 }

@@ -1,5 +1,5 @@
-// The fixture of the input and desktop tests: a session (bare or with a window manager), probes
-// started on it, and the bare test client.
+// The fixture of the input, desktop and frame tests: a session (bare or with a window manager),
+// probes started on it, and the bare test client; the parsing of the probe's lines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,33 @@ constexpr int kWaitMs = 10000;
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
+
+// The numbers after word in a line "word a b c d ..."; empty when the line is not one.
+inline std::vector<int> numbers(const std::string& line, const std::string& word) {
+  std::vector<int> out;
+  if (line.rfind(word + " ", 0) != 0) return out;
+  std::istringstream in(line.substr(word.size()));
+  for (int v; in >> v;) out.push_back(v);
+  return out;
+}
+
+inline Box boxOf(const std::vector<int>& v, std::size_t at = 0) {
+  return v.size() >= at + 4 ? Box{v[at], v[at + 1], v[at + 2], v[at + 3]} : Box{};
+}
+
+// Waits for a probe's "rect" line that shows want.
+inline bool waitRect(Child& c, const Box& want) {
+  std::string line;
+  while (c.waitLine("rect", &line, kWaitMs)) {
+    Box b = boxOf(numbers(line, "rect"));
+    if (b.left == want.left && b.top == want.top && b.right == want.right &&
+        b.bottom == want.bottom)
+      return true;
+  }
+  return false;
+}
 
 class ProbeSession : public ::testing::TestWithParam<bool> {
  protected:

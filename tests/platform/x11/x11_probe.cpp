@@ -134,7 +134,8 @@ void sayParent(const std::string& word, HWND window, HWND expected) {
 }
 
 // One command from standard input: "foreground", "minimize", "restore", "modal", "pointer",
-// "end", "owner-of TITLE" (whether this dialog owns the window of that title).
+// "end", "owner-of TITLE" (whether this dialog owns the window of that title), "place X Y"
+// (SetWindowPos there), "screen PNG" (the whole X screen).
 void command(HWND dialog, const std::string& line) {
   if (line.rfind("owner-of ", 0) == 0) {
     HWND found = FindWindowA(nullptr, line.substr(9).c_str());
@@ -153,6 +154,13 @@ void command(HWND dialog, const std::string& line) {
     say("modal ended " + std::to_string(r));
   } else if (line == "pointer") {
     sayPointer(dialog, nullptr);
+  } else if (line.rfind("place ", 0) == 0) {
+    int x = 0, y = 0;
+    std::sscanf(line.c_str(), "place %d %d", &x, &y);
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    sayRect("placed", dialog);
+  } else if (line.rfind("screen ", 0) == 0) {
+    say(platform::displayWritePng(nullptr, line.substr(7).c_str()) ? "screen" : "no screen");
   } else if (line == "end") {
     if (HWND modal = FindWindowA(nullptr, "Probe modal")) EndDialog(modal, IDOK);
   } else {
@@ -198,6 +206,37 @@ INT_PTR probeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   sayWindowMessage("", dialog, message, wParam, lParam);
   return FALSE;
+}
+
+// A plain window of the probe's own class (not a dialog): its close request, moves and sizes.
+LRESULT plainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER && wParam == kCommandTimer) {
+    if (!readCommands(window)) KillTimer(window, kCommandTimer);
+    return 0;
+  }
+  if (message == WM_CLOSE) say("close");
+  sayWindowMessage("", window, message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// "overlapped" (caption, system menu, sizing border, minimise and maximise boxes) or "popup"
+// (a border and no caption), at 40, 30.
+HWND openPlain(const std::string& kind, const char* title) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = plainProc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = "QzProbePlain";
+  if (!RegisterClassA(&wc)) return nullptr;
+  DWORD style = kind == "overlapped" ? WS_OVERLAPPEDWINDOW
+                : kind == "popup"    ? WS_POPUP | WS_BORDER
+                                     : 0;
+  if (!style) return nullptr;
+  HWND window = CreateWindowExA(0, "QzProbePlain", title ? title : "Probe plain", style, 40, 30,
+                                360, 240, nullptr, nullptr, nullptr, nullptr);
+  if (!window) return nullptr;
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  return window;
 }
 
 struct Options {
@@ -366,6 +405,7 @@ bool parse(int argc, char** argv, Options* options) {
 }  // namespace
 
 // x11_probe DIALOG [--title T] [--shot PNG] [--rows N] [--keys] [--icon]
+// x11_probe --plain overlapped|popup [--title T]
 // x11_probe --find TITLE [ACTION...] | x11_probe --find-class CLASS TITLE [ACTION...]
 // x11_probe --taskbar
 int main(int argc, char** argv) {
@@ -380,11 +420,13 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::strcmp(argv[1], "--find-class") == 0)
     return find(argv[2], argv[3], argv + 4, argc - 4);
   Options options;
-  if (argc < 2 || !parse(argc, argv, &options)) return 2;
+  bool plain = argc > 2 && std::strcmp(argv[1], "--plain") == 0;
+  if (argc < 2 || !parse(plain ? argc - 1 : argc, plain ? argv + 1 : argv, &options)) return 2;
   probeBundle = LoadLibraryA(GD_BUNDLE_US);
   if (!probeBundle) return 1;
-  probeDialogId = std::atoi(argv[1]);
-  HWND dialog = open(probeBundle, probeDialogId, options);
+  probeDialogId = plain ? 7050 : std::atoi(argv[1]);
+  HWND dialog =
+      plain ? openPlain(argv[2], options.title) : open(probeBundle, probeDialogId, options);
   if (!dialog) return 1;
   say(std::string("display ") + platform::displayBackendName());
   POINT origin{0, 0};

@@ -212,8 +212,7 @@ bool Session::start(bool windowManager, std::string* why, bool withXdotool) {
   if (xvfb.empty()) return *why = "Xvfb is not installed (Debian package xvfb)", false;
   if (withXdotool && findProgram("xdotool").empty())
     return *why = "xdotool is not installed (Debian package xdotool)", false;
-  std::string wm = findProgram("openbox");
-  if (windowManager && wm.empty())
+  if (windowManager && findProgram("openbox").empty())
     return *why = "openbox is not installed (Debian package openbox)", false;
   // -displayfd 1: the server writes the number it took to its standard output.
   if (!server_.start(
@@ -224,7 +223,12 @@ bool Session::start(bool windowManager, std::string* why, bool withXdotool) {
   if (!server_.waitLine("", &line, kStartMs) || line.empty())
     return *why = "Xvfb did not start", false;
   number_ = std::atoi(line.c_str());
-  if (!windowManager) return true;
+  return !windowManager || startWindowManager(why);
+}
+
+bool Session::startWindowManager(std::string* why) {
+  std::string wm = findProgram("openbox");
+  if (wm.empty()) return *why = "openbox is not installed (Debian package openbox)", false;
   // Openbox runs its start-up command once it manages the screen.
   if (!manager_.start({wm, "--sm-disable", "--startup", "/bin/echo openbox-ready"},
                       {"DISPLAY=" + display()}, true))

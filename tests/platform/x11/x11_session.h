@@ -54,6 +54,8 @@ class Session {
   // False with the reason when Xvfb, the window manager or (when asked for) xdotool is missing,
   // or the server or the manager does not start.
   bool start(bool windowManager, std::string* why, bool withXdotool = true);
+  // Starts the window manager on a session started without one.
+  bool startWindowManager(std::string* why);
   std::string display() const { return ":" + std::to_string(number_); }
   std::vector<std::string> env() const { return {"DISPLAY=" + display(), "QZ_DISPLAY=x11"}; }
   // Runs xdotool with args; its output in out. False when it fails or hangs.

@@ -6,33 +6,18 @@
 #include <algorithm>
 #include <sstream>
 
-#include "x11_session.h"
+#include "x11_fixture.h"
 
 namespace {
 
+using x11test::Box;
+using x11test::boxOf;
 using x11test::Child;
+using x11test::kWaitMs;
+using x11test::numbers;
 using x11test::Session;
 using x11test::waitFor;
-
-constexpr int kWaitMs = 10000;
-
-struct Box {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-
-// The numbers after word in a line "word a b c d ..."; empty when the line is not one.
-std::vector<int> numbers(const std::string& line, const std::string& word) {
-  std::vector<int> out;
-  if (line.rfind(word + " ", 0) != 0) return out;
-  std::istringstream in(line.substr(word.size()));
-  for (int v; in >> v;) out.push_back(v);
-  return out;
-}
-
-Box boxOf(const std::vector<int>& v, std::size_t at = 0) {
-  return v.size() >= at + 4 ? Box{v[at], v[at + 1], v[at + 2], v[at + 3]} : Box{};
-}
+using x11test::waitRect;
 
 struct Probe {
   Child child;
@@ -78,21 +63,11 @@ class X11Wm : public ::testing::TestWithParam<bool> {
                {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}) &&
            session_.xdotool({"click", "1"});
   }
-  // Waits for a "rect" line that shows want.
-  static bool waitRect(Child& c, const Box& want) {
-    std::string line;
-    while (c.waitLine("rect", &line, kWaitMs)) {
-      Box b = boxOf(numbers(line, "rect"));
-      if (b.left == want.left && b.top == want.top && b.right == want.right &&
-          b.bottom == want.bottom)
-        return true;
-    }
-    return false;
-  }
-  // The line among those already read after the last "size 1" line, or the next one to come.
-  static bool seenOrWait(Child& c, const std::string& want) {
+  // The line among those already read after the last one starting with since, or the next one to
+  // come.
+  static bool seenOrWait(Child& c, const std::string& since, const std::string& want) {
     auto last = std::find_if(c.seen.rbegin(), c.seen.rend(),
-                             [](const std::string& l) { return l.rfind("size 1", 0) == 0; });
+                             [&](const std::string& l) { return l.rfind(since, 0) == 0; });
     if (std::find(c.seen.rbegin(), last, want) != last) return true;
     return c.waitLine(want, nullptr, kWaitMs);
   }
@@ -176,12 +151,13 @@ TEST_P(X11Wm, MinimisedAndRestoredFromOutside) {
   ASSERT_TRUE(session_.xdotool({withWm() ? "windowminimize" : "windowunmap", p.window}));
   std::string line;
   ASSERT_TRUE(p.child.waitLine("size 1", nullptr, kWaitMs));  // SIZE_MINIMIZED
-  EXPECT_TRUE(p.child.waitLine("activate 0", nullptr, kWaitMs));
+  // The window manager may move the focus away before it unmaps the window, or after.
+  EXPECT_TRUE(seenOrWait(p.child, "ready", "activate 0"));
   EXPECT_TRUE(session_.windowNamed("Probe iconic", 0).empty());
   ASSERT_TRUE(session_.xdotool({withWm() ? "windowactivate" : "windowmap", p.window}));
   ASSERT_TRUE(p.child.waitLine("size 0", &line, kWaitMs));
   EXPECT_TRUE(waitRect(p.child, p.rect));  // back where it was
-  EXPECT_TRUE(seenOrWait(p.child, "activate 1"));
+  EXPECT_TRUE(seenOrWait(p.child, "size 1", "activate 1"));
   EXPECT_TRUE(waitFor([&] { return inputWindow() == p.window; }, kWaitMs));
 }
 

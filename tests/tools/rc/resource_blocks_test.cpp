@@ -1,4 +1,4 @@
-// Dialog, menu, bitmap and icon blocks: compiled by the script parser and read back by the
+// Dialog, menu, bitmap, icon and version blocks: compiled by the script parser and read back by the
 // platform's readers, and the malformed scripts the parser refuses.
 #include <gtest/gtest.h>
 
@@ -226,6 +226,52 @@ TEST(IconBlock, ImageIdsFollowOnAcrossIcons) {
   EXPECT_NE(itemOf(script, resourceKindIcon, second.images[0].imageId), nullptr);
 }
 
+TEST(VersionBlock, CompilesToItsLayoutAndReadsBack) {
+  ResourceScript script = parseOk(
+      "version {\n"
+      "  fileversion 4 1 2 3\n"
+      "  filetype dll\n"
+      "  value \"ProductVersion\" \"4.1\"\n"
+      "  value \"FileDescription\" \"caf\xC3\xA9\"\n"
+      "}\n");
+  const ResourceItem* item = itemOf(script, resourceKindVersion, kQzVersionId);
+  ASSERT_NE(item, nullptr);
+  const std::string data = item->data;
+  // The header as the layout table has it: little-endian words at their offsets.
+  const unsigned char header[48] = {
+      'Q',  'Z',  'V',  'R',  1, 0, 4, 0, 3, 0, 2, 0,  // magic, file version 4.1, then 2.3
+      1,    0,    4,    0,    3, 0, 2, 0,              // product version: the file version
+      0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,  // flags mask, flags, system
+      2,    0,    0,    0,    0, 0, 0, 0,              // a library, no subtype
+      0x09, 0x04, 0xE4, 0x04, 2, 0, 0, 0,              // US English, code page 1252, two strings
+  };
+  ASSERT_GE(data.size(), sizeof header + 2 * sizeof(QzVersionString));
+  EXPECT_EQ(data.substr(0, sizeof header), std::string(header, header + sizeof header));
+  VersionView view;
+  ASSERT_TRUE(resourceReadVersion(data.data(), data.size(), view));
+  EXPECT_EQ(view.fileVersionMS, 0x00040001u);
+  EXPECT_EQ(view.productVersionLS, 0x00020003u);
+  EXPECT_EQ(view.fileType, 2u);
+  ASSERT_EQ(view.strings.size(), 2u);
+  EXPECT_STREQ(view.strings[0].name, "ProductVersion");
+  EXPECT_STREQ(view.strings[0].value, "4.1");
+  EXPECT_STREQ(view.strings[1].value, "caf\xE9");
+  // A product version of its own; a program by default.
+  script = parseOk("version { fileversion 1 9 0 0 productversion 7 0 0 1 }");
+  ASSERT_TRUE(resourceReadVersion(script.items[0].data.data(), script.items[0].data.size(), view));
+  EXPECT_EQ(view.fileVersionMS, 0x00010009u);
+  EXPECT_EQ(view.productVersionMS, 0x00070000u);
+  EXPECT_EQ(view.productVersionLS, 1u);
+  EXPECT_EQ(view.fileType, 1u);
+  EXPECT_TRUE(view.strings.empty());
+  // Cut short or with a string pointing outside, the record is refused.
+  std::string cut = data.substr(0, data.size() - 3);
+  EXPECT_FALSE(resourceReadVersion(cut.data(), cut.size(), view));
+  std::string wrong = data;
+  wrong[48] = 0;  // the first name's offset: into the records
+  EXPECT_FALSE(resourceReadVersion(wrong.data(), wrong.size(), view));
+}
+
 struct BadBlock {
   const char* source;
   int line;
@@ -299,6 +345,17 @@ const BadBlock kBadBlocks[] = {
      "row 1 of image 16 is 4 pixels wide; the picture is 16"},
     {"icon 5 {\n palette { \"a\" 0 } }", 1, "icon 5 has no image"},
     {"icon 5 { palette { \"a\" 0 }\n size 16 }", 2, "expected an icon field"},
+    // Versions.
+    {"version {\n filetype app }", 1, "the version needs a fileversion"},
+    {"version { fileversion 1 2\n }", 2, "expected a file version part"},
+    {"version {\n fileversion 1 2 3 65536 }", 2, "a file version part 65536 is outside 0 to 65535"},
+    {"version { fileversion 1 0 0 0\n filetype exe }", 2, "the file type is app or dll"},
+    {"version { fileversion 1 0 0 0 value \"A\" \"x\"\n value \"A\" \"y\" }", 2,
+     "value \"A\" is already given on line 1"},
+    {"version { fileversion 1 0 0 0\n value \"\" \"x\" }", 2, "a version value needs a name"},
+    {"version { fileversion 1 0 0 0\n value \"A\" }", 2, "expected the value's text"},
+    {"version { fileversion 1 0 0 0\n language 7 }", 2, "expected a version field"},
+    {"version 1 { fileversion 1 0 0 0 }", 1, "expected '{' after 'version'"},
 };
 
 class BadBlockTable : public testing::TestWithParam<BadBlock> {};
