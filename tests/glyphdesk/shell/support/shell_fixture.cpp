@@ -4,6 +4,7 @@
 
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "resources/glyphdesk/glyphdesk_resources.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ std::string textOf(HWND window) {
 }
 
 HINSTANCE programInstance() {
-  return platform::moduleFromAddress(reinterpret_cast<const void*>(&programInstance));
+  static HINSTANCE program = resourceOpenDirectory(glyphdeskResourceDirectory());
+  return program;
 }
 
 namespace {

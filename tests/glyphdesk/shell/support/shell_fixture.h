@@ -35,7 +35,8 @@ HWND windowTitled(const std::string& title);
 // The text of a window.
 std::string textOf(HWND window);
 
-// The program instance the tests create their dialogs under.
+// The program instance the tests create their dialogs under: the program's own resources (its
+// icon 55).
 HINSTANCE programInstance();
 
 // Steps run inside a modal dialog's loop, one per message the loop takes from the queue (each
