@@ -112,7 +112,7 @@ HFONT PreviewFont::rowFont(int index) const {
   return index >= 0 && index < rowCount() ? rowFonts_[static_cast<size_t>(index)] : nullptr;
 }
 
-bool PreviewFont::drawable(int index, int column) {
+const uint8_t* PreviewFont::record(int index, int column) {
   if (!recordsRead_) {
     recordsRead_ = true;
     File file(std::fopen(path_.c_str(), "rb"));
@@ -120,12 +120,24 @@ bool PreviewFont::drawable(int index, int column) {
     if (!file || !fonReadGlyphRecords(file.get(), again, records_)) records_.clear();
   }
   int columns = header_.lastCol - header_.firstCol + 1;
-  if (column < header_.firstCol || column > header_.lastCol) return false;
+  if (index < 0 || column < header_.firstCol || column > header_.lastCol) return nullptr;
   size_t k = static_cast<size_t>(column - header_.firstCol) +
              static_cast<size_t>(index) * static_cast<size_t>(columns);
-  if ((k + 1) * kRecordBytes > records_.size()) return false;
-  const uint8_t* r = records_.data() + k * kRecordBytes;
-  return field(r, 4) != 0 && field(r, 0) != field(r, 2) && field(r, 6) + field(r, 8) != 0;
+  if ((k + 1) * kRecordBytes > records_.size()) return nullptr;
+  return records_.data() + k * kRecordBytes;
+}
+
+bool PreviewFont::drawable(int index, int column) {
+  const uint8_t* r = record(index, column);
+  return r != nullptr && field(r, 4) != 0 && field(r, 0) != field(r, 2) &&
+         field(r, 6) + field(r, 8) != 0;
+}
+
+bool PreviewFont::metrics(int index, int column, CharacterMetrics& out) {
+  const uint8_t* r = record(index, column);
+  if (r == nullptr) return false;
+  out = CharacterMetrics{field(r, 0), field(r, 2), field(r, 4), field(r, 6), field(r, 8)};
+  return true;
 }
 
 void previewCellSize(PreviewGrid& grid, const TEXTMETRICA& metrics) {

@@ -26,6 +26,11 @@ const LOGFONTA* fontFaceFind(const char* face);
 // directory and its ".fon" (in any case), "_", the row in decimal.
 std::string previewFaceName(const std::string& path, int row);
 
+// A character's metrics as the X font gives them: bearings, advance, ascent and descent.
+struct CharacterMetrics {
+  int left, right, width, ascent, descent;
+};
+
 class PreviewFont {
  public:
   PreviewFont() = default;
@@ -51,6 +56,8 @@ class PreviewFont {
   // Whether code `column` of row `index` has a character worth drawing (reads the character
   // records on the first call).
   bool drawable(int index, int column);
+  // The X metrics of code `column` of row `index` from its character record; false for none.
+  bool metrics(int index, int column, CharacterMetrics& out);
 
  private:
   std::string path_;
@@ -61,6 +68,8 @@ class PreviewFont {
   std::string firstFace_, failedFace_;
   bool recordsRead_ = false;
   std::vector<uint8_t> records_;
+  // The 16-byte character record of code `column` of row `index`, null for none.
+  const uint8_t* record(int index, int column);
 };
 
 // Where the grid lies and how large its cells are.

@@ -68,7 +68,7 @@ long freetypeFaceCount(const std::string& path) {
 }
 
 bool freetypeGlyphsByCode(const std::string& path, std::map<uint32_t, OracleGlyph>& glyphs,
-                          std::string& error, long faceIndex, int* ascent) {
+                          std::string& error, long faceIndex, OracleFace* facts) {
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return error = "FT_Init_FreeType", false;
   std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(rawLibrary);
@@ -79,11 +79,14 @@ bool freetypeGlyphsByCode(const std::string& path, std::map<uint32_t, OracleGlyp
   if (face->num_charmaps < 1 || FT_Set_Charmap(rawFace, face->charmaps[0]) != 0)
     return error = "no charmap", false;
   if (face->num_fixed_sizes > 0) FT_Select_Size(rawFace, 0);
-  if (ascent != nullptr) {
+  if (facts != nullptr) {
     FT_WinFNT_HeaderRec header{};
-    *ascent = FT_Get_WinFNT_Header(rawFace, &header) == 0
-                  ? header.ascent
-                  : static_cast<int>(rawFace->size->metrics.ascender >> 6);
+    if (FT_Get_WinFNT_Header(rawFace, &header) == 0) {
+      *facts = OracleFace{header.ascent, header.pixel_height, header.external_leading};
+    } else {
+      *facts = OracleFace{static_cast<int>(rawFace->size->metrics.ascender >> 6),
+                          static_cast<int>(rawFace->size->metrics.height >> 6), 0};
+    }
   }
   FT_UInt index = 0;
   for (FT_ULong code = FT_Get_First_Char(rawFace, &index); index != 0;
@@ -110,7 +113,7 @@ long freetypeFaceNamed(const std::string&, const std::string&) {
 }
 
 bool freetypeGlyphsByCode(const std::string&, std::map<uint32_t, OracleGlyph>&, std::string& error,
-                          long, int*) {
+                          long, OracleFace*) {
   error = "built without FreeType";
   return false;
 }

@@ -24,6 +24,18 @@ Reporter& cliReporter();
 std::string cliMessage(unsigned id, ...);
 void cliError(const std::string& text);
 
+// What the preview command draws: every row, one row (numbered as the preview window shows it)
+// or a sample text (UTF-8), into a PNG file (empty: the FON's name with .png).
+struct PreviewOptions {
+  std::string file;
+  std::string output;
+  bool hasRow = false;
+  int row = 0;
+  bool hasText = false;
+  std::string text;
+};
+
 int cliCompile(const CompileOptions& options);
+int cliPreview(const PreviewOptions& options);
 int cliIndex(const std::string& directory);
 int cliInfo(const std::string& path, bool json);

@@ -3,10 +3,4 @@
 
 #include <cstdint>
 
-namespace platform {
-
-// `pixels` holds `height` rows of `width` pixels, one after another; false when the file cannot
-// be written.
-bool writePngFile(const char* path, int width, int height, const std::uint32_t* pixels);
-
-}  // namespace platform
+#include "platform/surface.h"  // writePngFile, public for the command-line tool's pictures

@@ -39,8 +39,9 @@ bool previewOracle(const std::string& fon, int row, const PreviewGrid& grid, uin
   long face = freetypeFaceNamed(fon, previewFaceName(fon, header.firstRow + row));
   if (face < 0) return true;  // a row without a face draws nothing
   std::map<uint32_t, OracleGlyph> glyphs;
-  int ascent = 0;
-  if (!freetypeGlyphsByCode(fon, glyphs, error, face, &ascent)) return false;
+  OracleFace facts;
+  if (!freetypeGlyphsByCode(fon, glyphs, error, face, &facts)) return false;
+  int ascent = facts.ascent;
   int columns = header.lastCol - header.firstCol + 1;
   for (int code = header.firstCol; code <= header.lastCol; ++code) {
     size_t k = static_cast<size_t>(code - header.firstCol) +
