@@ -242,8 +242,8 @@ TEST_F(CliPreview, ErrorsAndDefaults) {
     EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << ": " << run.out;
   }
-  CliRun run = cli("preview " + latin1 + " >/dev/null; cd " + dir_.path().string() + " && " +
-                   GD_CLI_PATH + " preview --row 1 6x13-iso.fon");
+  CliRun run = cli("--version >/dev/null; cd " + dir_.path().string() + " && " + GD_CLI_PATH +
+                   " preview --row 1 6x13-iso.fon");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_TRUE(std::filesystem::exists(dir_.file("6x13-iso.png"))) << "NAME.png in the directory";
 }

@@ -3,6 +3,7 @@
 
 #include "glyphdesk/compiler/atom_table.h"
 #include "glyphdesk/compiler/compile_driver.h"
+#include "glyphdesk/compiler/fon_builder.h"
 #include "glyphdesk/compiler/result_codes.h"
 #include "glyphdesk/shell/bundle_reporter.h"
 #include "glyphdesk/shell/qzctrl_imports.h"
@@ -16,10 +17,9 @@ void cancelRun(HWND, UINT, int, ProgressWindow*, void* data) {
   static_cast<CompileRun*>(data)->cancelled = true;
 }
 
+// The file the compiler writes for `source`.
 std::string targetOf(const std::string& target, const std::string& source) {
-  std::string name = source.substr(source.find_last_of('/') + 1);
-  name = name.substr(0, name.find('.'));
-  return target + (target.ends_with('/') ? "" : "/") + name + ".fon";
+  return target + (target.ends_with('/') ? "" : "/") + fontBaseName(source) + ".fon";
 }
 
 }  // namespace
