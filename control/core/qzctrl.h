@@ -24,6 +24,9 @@ typedef struct QzRect {
 /* An open history list; only qzctrl looks inside. */
 typedef struct HistoryList HistoryList;
 
+/* Library frame: qzctrl's own module handle. */
+QZCTRL_API HINSTANCE qzCtrlGetInstance(void);
+
 /* Settings store. */
 QZCTRL_API int registryInit(HINSTANCE program, const char* registryName);
 QZCTRL_API int registryTerm(void);

@@ -1,5 +1,5 @@
 // Minimal stand-ins for services of parts of qzctrl that are not built yet: the language
-// suffix, the keymap of the detected keyboard and the screen's size.
+// suffix and the keymap of the detected keyboard.
 #pragma once
 
 extern "C" {
@@ -11,9 +11,5 @@ namespace qz {
 
 // Keymap file of the detected keyboard ("us.kmp" while no keyboard is detected).
 const char* keymapFileName();
-
-// Physical size of the screen in millimetres.
-int screenWidthMm();
-int screenHeightMm();
 
 }  // namespace qz

@@ -43,7 +43,7 @@ void close(HWND dialog) {
 
 // Tells why the preview cannot be shown and closes it before it is ever shown.
 void giveUp(HWND dialog, uint32_t message, const PreviewFont& font) {
-  if (message == messageNoRowFont) {
+  if (message == messagePreviewNoRowFont) {
     reportInfo(dialog, message, font.firstFace().c_str(), font.failedFace().c_str());
   } else {
     reportInfo(dialog, message);
@@ -139,7 +139,7 @@ void setUp(HWND dialog) {
                    static_cast<LONG>((style & ~DWORD{SS_TYPEMASK}) | SS_ETCHEDFRAME));
   }
   uint32_t failure = s.font->open(s.fileName.c_str());
-  if (failure != messageNotInstalled) SendMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
+  if (failure != messagePreviewNotInstalled) SendMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
   if (failure != 0) return giveUp(dialog, failure, *s.font);
   if (s.font->rowCount() == 1) {
     for (int id : {previewNextRow, previewPreviousRow, previewFirstRow}) {
@@ -154,7 +154,7 @@ void setUp(HWND dialog) {
   GetWindowRect(GetDesktopWindow(), &desktop);
   if (box.right - box.left > desktop.right - desktop.left ||
       box.bottom - box.top > desktop.bottom - desktop.top) {
-    reportInfo(dialog, messageTooLarge);
+    reportInfo(dialog, messagePreviewTooLarge);
   }
 }
 

@@ -78,12 +78,12 @@ PreviewFont::~PreviewFont() {
 
 uint32_t PreviewFont::open(const char* path) {
   path_ = path != nullptr ? path : "";
-  if (AddFontResourceA(path_.c_str()) == 0) return messageNotInstalled;
+  if (AddFontResourceA(path_.c_str()) == 0) return messagePreviewNotInstalled;
   installed_ = true;
   File file(std::fopen(path_.c_str(), "rb"));
   if (!file || !fonReadFontName(file.get(), xName_) || !fonReadSnfHeader(file.get(), header_) ||
       header_.firstRow > header_.lastRow || header_.firstCol > header_.lastCol) {
-    return messageNoFontName;
+    return messagePreviewNoFontName;
   }
   firstFace_ = previewFaceName(path_, header_.firstRow);
   int rows = header_.lastRow - header_.firstRow + 1;
@@ -92,13 +92,13 @@ uint32_t PreviewFont::open(const char* path) {
     std::string face = previewFaceName(path_, header_.firstRow + i);
     const LOGFONTA* found = fontFaceFind(face.c_str());
     if (found == nullptr) {
-      if (i == 0) return failedFace_.clear(), messageNoRowFont;
+      if (i == 0) return failedFace_.clear(), messagePreviewNoRowFont;
       continue;  // a row without characters has no face: its entry stays empty
     }
     rowFonts_[static_cast<size_t>(i)] = CreateFontIndirectA(found);
     if (rowFonts_[static_cast<size_t>(i)] == nullptr) {
       failedFace_ = face;
-      return messageNoRowFont;
+      return messagePreviewNoRowFont;
     }
   }
   return 0;

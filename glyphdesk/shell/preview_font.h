@@ -13,10 +13,10 @@
 // Messages of the preview: the file cannot be installed, holds no X font name (or no readable
 // header), a row's font cannot be set up (first row's face, failed row's face), the preview does
 // not fit on the screen.
-inline constexpr uint32_t messageNotInstalled = 16106;
-inline constexpr uint32_t messageNoFontName = 16103;
-inline constexpr uint32_t messageNoRowFont = 16104;
-inline constexpr uint32_t messageTooLarge = 16105;
+inline constexpr uint32_t messagePreviewNotInstalled = 16106;
+inline constexpr uint32_t messagePreviewNoFontName = 16103;
+inline constexpr uint32_t messagePreviewNoRowFont = 16104;
+inline constexpr uint32_t messagePreviewTooLarge = 16105;
 
 // The description of the installed face `face` (compared after ISO 8859-1 lowercasing), or null.
 // The answer is kept in one record that the next call replaces.
@@ -39,8 +39,8 @@ class PreviewFont {
   PreviewFont& operator=(const PreviewFont&) = delete;
 
   // Installs the file and sets up its rows; 0 when ready, else the message id of the failure
-  // (then firstFace() and failedFace() name the faces for messageNoRowFont). The resource stays
-  // installed until the object goes, also after a failure.
+  // (then firstFace() and failedFace() name the faces for messagePreviewNoRowFont). The resource
+  // stays installed until the object goes, also after a failure.
   uint32_t open(const char* path);
 
   const char* xName() const { return xName_; }

@@ -12,7 +12,6 @@
 #include "glyphdesk/fontdir/fon_reader.h"
 #include "glyphdesk/shell/preview_font.h"
 #include "platform/gdi_surface.h"
-#include "platform/surface.h"
 #include "tools/cli/cli.h"
 #include "tools/cli/cli_text_codes.h"
 
@@ -203,7 +202,7 @@ int previewText(PreviewFont& font, const std::string& path, const std::string& t
   SnfHeaderView header{};
   std::vector<SnfPropertyText> properties;
   if (!file || !fonReadSnfProperties(file.get(), header, properties)) {
-    cliError(path + ": " + cliMessage(messageNoFontName));
+    cliError(path + ": " + cliMessage(messagePreviewNoFontName));
     return exitFailure;
   }
   std::vector<uint32_t> codes;
@@ -253,7 +252,7 @@ std::string defaultOutput(const std::string& path) {
 }
 
 std::string openFailure(const PreviewFont& font, uint32_t failure) {
-  if (failure == messageNoRowFont) {
+  if (failure == messagePreviewNoRowFont) {
     return cliMessage(failure, font.firstFace().c_str(), font.failedFace().c_str());
   }
   return cliMessage(failure);

@@ -26,10 +26,6 @@ namespace platform {
 // window's surface); null for no window. Valid until the top-level window is resized or destroyed.
 const PixelSurface* windowSurface(HWND window);
 
-// Writes `height` rows of `width` 0x00RRGGBB pixels, one row after another, as an RGB PNG file;
-// false when the file cannot be written.
-bool writePngFile(const char* path, int width, int height, const std::uint32_t* pixels);
-
 // Writes a PNG file of the window as the display shows it (a child window: its rectangle cut
 // from its top-level window's pixels), or of the whole screen when window is null. False when
 // the window is not a window, is not shown, or the file cannot be written.
