@@ -145,6 +145,8 @@ TEST_F(PreviewTest, SingleRowFontIsRowOneWithTheRowButtonsOff) {
             [](HWND) { platform::displayType(VK_ESCAPE); }});
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(fontFaceFind("proporti_0"), nullptr) << "removed at close";
+  EXPECT_EQ(messagesOf(owner_, {WM_FONTCHANGE}).size(), 1u)
+      << "the installation told to the top-level windows, the removal not";
 }
 
 TEST_F(PreviewTest, RowsFromZeroAreNumberedFromOneAndSteppedThrough) {
@@ -275,6 +277,7 @@ TEST_F(PreviewTest, FailuresAreToldAndTheResourceRemoved) {
        "The font file holds no X font name and cannot be previewed. (QZ16103)", "fixed_0"},
   };
   for (const Case& c : cases) {
+    clearLog();
     std::string shown;
     bool previewVisible = true;
     INT_PTR result = run(c.file, {[&](HWND box) {
@@ -293,6 +296,7 @@ TEST_F(PreviewTest, FailuresAreToldAndTheResourceRemoved) {
     if (c.face != nullptr) {
       EXPECT_EQ(fontFaceFind(c.face), nullptr) << c.file << ": removed";
     }
+    EXPECT_EQ(messagesOf(owner_, {WM_FONTCHANGE}).size(), c.face != nullptr ? 1u : 0u) << c.file;
   }
 }
 
