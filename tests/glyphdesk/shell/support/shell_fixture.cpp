@@ -12,7 +12,8 @@ HINSTANCE gLanguageLibrary = nullptr;
 
 }  // namespace
 
-// The control library's answer as the shell sees it: the bundle a test loaded.
+// The language library as the shell asks for it: the bundle a test chose (this definition in the
+// test program stands in for the control library's, which picks its bundle by the settings).
 extern "C" HINSTANCE localResourceGetInstance() {
   return gLanguageLibrary;
 }
