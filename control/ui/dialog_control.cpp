@@ -42,14 +42,6 @@ bool countTerm(HINSTANCE program) {
   return dc.totalCount == 0;
 }
 
-// Counts a dispatch while it runs: nested ones leave the registry's order alone.
-struct DispatchDepth {
-  DispatchDepth() { ++dialogControl().dispatchDepth; }
-  ~DispatchDepth() { --dialogControl().dispatchDepth; }
-  DispatchDepth(const DispatchDepth&) = delete;
-  DispatchDepth& operator=(const DispatchDepth&) = delete;
-};
-
 }  // namespace
 
 extern "C" BOOL dlgCtrlInit(HINSTANCE program) {
@@ -106,7 +98,7 @@ extern "C" BOOL dlgCtrlDispatch(HINSTANCE program, MSG* message) {
       if (dc.compactionDue) compact();
       recomputeFocusPermission();
     }
-    DispatchDepth depth;
+    Running running(dc.dispatchDepth);  // nested dispatches leave the registry's order alone
     // Newest first; a dialog that takes the message may register or unregister others.
     for (std::size_t i = dc.entries.size(); i-- > 0;) {
       if (i >= dc.entries.size()) continue;

@@ -83,20 +83,13 @@ int pan(HWND top, int x, int y, BOOL skipExternalPan) {
   return 0;
 }
 
-struct MouseMoveGuard {
-  MouseMoveGuard() { dialogControl().inMouseMove = true; }
-  ~MouseMoveGuard() { dialogControl().inMouseMove = false; }
-  MouseMoveGuard(const MouseMoveGuard&) = delete;
-  MouseMoveGuard& operator=(const MouseMoveGuard&) = delete;
-};
-
 }  // namespace
 
 extern "C" int dlgCtrlSystemMouseMove(HWND window, int x, int y, BOOL skipExternalPan, BOOL focus) {
   return qz::guarded(0, [&] {
     DialogControl& dc = dialogControl();
-    if (dc.inMouseMove) return 0;
-    MouseMoveGuard guard;
+    if (dc.mouseMoveDepth > 0) return 0;
+    Running running(dc.mouseMoveDepth);
     HWND top = topLevelOf(window);
     if (startsFocusDelay(window, top, focus)) startFocusDelay(top);
     dc.current = top;

@@ -44,9 +44,22 @@ struct DialogControl {
   HWND pendingFocus = nullptr;
   UINT_PTR focusTimer = 0;
   bool focusPermitted = false;
+  // Re-entry guards: dispatches, mouse moves and stacking checks running.
   int dispatchDepth = 0;
-  bool inMouseMove = false;
-  bool inStacking = false;
+  int mouseMoveDepth = 0;
+  int stackingDepth = 0;
+};
+
+// Counts a run of a handler while it lasts.
+class Running {
+ public:
+  explicit Running(int& depth) : depth_(depth) { ++depth_; }
+  ~Running() { --depth_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  int& depth_;
 };
 
 DialogControl& dialogControl();

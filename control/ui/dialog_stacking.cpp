@@ -79,23 +79,15 @@ void notifyStacking() {
   }
 }
 
-// The stacking handler's own moves bring it back: it does not run inside itself.
-struct StackingGuard {
-  StackingGuard() { dialogControl().inStacking = true; }
-  ~StackingGuard() { dialogControl().inStacking = false; }
-  StackingGuard(const StackingGuard&) = delete;
-  StackingGuard& operator=(const StackingGuard&) = delete;
-};
-
 }  // namespace
 
 extern "C" LRESULT dlgCtrlWindowPosChanging(HWND window, WINDOWPOS* position) {
   return qz::guarded(LRESULT{0}, [&] {
     DialogControl& dc = dialogControl();
     if (position == nullptr || dc.entries.empty() || (position->flags & SWP_NOZORDER) ||
-        position->hwndInsertAfter == HWND_BOTTOM || dc.inStacking)
+        position->hwndInsertAfter == HWND_BOTTOM || dc.stackingDepth > 0)
       return LRESULT{0};
-    StackingGuard guard;
+    Running running(dc.stackingDepth);  // its own moves bring it back
     Facts f = collect(window);
     if (f.own8) {
       if (IsIconic(window)) position->hwndInsertAfter = HWND_TOP;
