@@ -21,7 +21,10 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 102> kExportTable = {{
+inline const std::array<ExportEntry, 107> kExportTable = {{
+    QZ_EXPORT_ENTRY(1, qzCtrlInit),
+    QZ_EXPORT_ENTRY(2, qzCtrlTerm),
+    QZ_EXPORT_ENTRY(3, qzCtrlReset),
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -83,6 +86,7 @@ inline const std::array<ExportEntry, 102> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(88, qzCtrlInitForZephra),
     QZ_EXPORT_ENTRY(89, localResourceInitForZephra),
     QZ_EXPORT_ENTRY(90, qzCtrlGetInstance),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
@@ -98,6 +102,7 @@ inline const std::array<ExportEntry, 102> kExportTable = {{
     QZ_EXPORT_ENTRY(101, hdbSetHostInt),
     QZ_EXPORT_ENTRY(102, hdbDeleteEntry),
     QZ_EXPORT_ENTRY(103, hdbOnlyOneUserFor),
+    QZ_EXPORT_ENTRY(104, qzCtrlTermForZephra),
     QZ_EXPORT_ENTRY(105, historyInit),
     QZ_EXPORT_ENTRY(106, historyTerm),
     QZ_EXPORT_ENTRY(107, historyInitHistory),

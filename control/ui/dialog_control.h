@@ -35,8 +35,7 @@ QZCTRL_API BOOL dlgCtrlCloseDialogs(HINSTANCE program);
 QZCTRL_API BOOL dlgCtrlRegisterDialog(HINSTANCE program, HWND window, DWORD flags);
 QZCTRL_API int dlgCtrlUnRegisterDialog(HWND window);
 QZCTRL_API BOOL dlgCtrlDispatch(HINSTANCE program, MSG* message);
-QZCTRL_API LRESULT dlgCtrlMessageHandler(HINSTANCE program, HWND window, UINT message,
-                                         WPARAM wParam, LPARAM lParam, DWORD flags);
+// dlgCtrlMessageHandler: in qzctrl.h, which the program's dialogs include.
 QZCTRL_API void dlgCtrlActivate(HWND window);
 QZCTRL_API LRESULT dlgCtrlWindowPosChanging(HWND window, WINDOWPOS* position);
 QZCTRL_API int dlgCtrlSystemMouseMove(HWND window, int x, int y, BOOL skipExternalPan, BOOL focus);
@@ -44,7 +43,7 @@ QZCTRL_API int dlgCtrlSystemMouseMove(HWND window, int x, int y, BOOL skipExtern
 // ---- 3-D dialog support ----
 QZCTRL_API BOOL dlg3dInit(HINSTANCE program);
 QZCTRL_API int dlg3dTerm(void);
-QZCTRL_API HINSTANCE dlg3dGetLibraryInstance(void);
+// dlg3dGetLibraryInstance: in qzctrl.h.
 QZCTRL_API BOOL dlg3dSubclassDialog(HWND dialog);
 QZCTRL_API BOOL dlg3dSubclassControl(HWND control);
 QZCTRL_API BOOL dlg3dPaintFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
