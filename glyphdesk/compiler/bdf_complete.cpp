@@ -8,10 +8,6 @@
 
 namespace {
 
-// A cell block beyond this size and beyond `cellGrowthLimit` times the glyphs' own block is not
-// made: a few glyph lines must not be able to ask for gigabytes of empty cells.
-constexpr uint64_t cellBlockFloor = uint64_t{64} << 20;
-constexpr uint64_t cellGrowthLimit = 16;
 // Used bytes of the widest row a glyph can have (32767 pixels).
 constexpr size_t maxRowBytes = 4096;
 
@@ -142,7 +138,9 @@ void copyIntoCell(const CharInfo& glyph, PixelRows cell, const GlyphMetrics& cel
   }
 }
 
-// Redraws every glyph into the character cell; the font stays as it was when memory is out.
+// Redraws every glyph into the character cell; the font stays as it was when memory is out or
+// the cells would take more than a read keeps (a few glyph lines must not be able to ask for
+// gigabytes of empty cells).
 void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   GlyphMetrics cellBox{0,
                        info.minbounds.characterWidth,
@@ -154,7 +152,7 @@ void padToCells(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
   uint64_t cellBytes = rowBytes * static_cast<uint64_t>(info.fontAscent + info.fontDescent);
   uint64_t total = 0;
   if (__builtin_mul_overflow(cellBytes, static_cast<uint64_t>(font.numChars), &total)) return;
-  if (total > cellBlockFloor && total / cellGrowthLimit > font.bitmapsSize) return;
+  if (total > readerMaxBitmapBytes) return;
   MemArray<uint8_t> block = memAllocArray<uint8_t>(total);
   if (!block) return;
   for (int32_t i = 0; i < font.numChars; ++i) {

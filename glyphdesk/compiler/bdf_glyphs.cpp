@@ -92,7 +92,7 @@ bool parseDwidth(const char* line, GlyphLines& glyph) {
 bool parseBbx(const char* line, GlyphLines& glyph) {
   int64_t v[4] = {0, 0, 0, 0};
   if (bdfScanIntegers(line, "BBX", v, 4) != 4) return bdfFail(detailBdfBbx);
-  if (v[0] < 0 || v[1] < 0) return false;
+  if (v[0] < 0 || v[1] < 0) return bdfFailReason(reasonBdfNegativeBox);
   if (!bdfFits16(v[0]) || !bdfFits16(v[1]) || !bdfFits16(v[2]) || !bdfFits16(v[3]) ||
       !bdfFits16(v[2] + v[0]) || !bdfFits16(v[1] + v[3]) || !bdfFits16(-v[3]) ||
       !bdfFits16(v[2] + v[0] - glyph.advance)) {
@@ -103,6 +103,12 @@ bool parseBbx(const char* line, GlyphLines& glyph) {
   glyph.xOffset = static_cast<int32_t>(v[2]);
   glyph.yOffset = static_cast<int32_t>(v[3]);
   return true;
+}
+
+// Whether the glyph's bitmap alone fits an FNT row: its strips times its height, at the least.
+bool fitsFntRow(const GlyphLines& glyph) {
+  auto strips = static_cast<uint64_t>(fntStrips(glyph.width));
+  return strips * static_cast<uint64_t>(glyph.height) <= fntMaxBitmapBytes;
 }
 
 struct GlyphRule {
@@ -143,6 +149,7 @@ uint16_t parseAttributes(const char* line) {
 bool reserveGlyph(GlyphReader& reader) {
   size_t index = static_cast<size_t>(reader.kept);
   if (index < reader.capacity) return true;
+  if (reader.kept >= readerMaxGlyphs) return bdfFailReason(reasonTooLarge);
   auto limit = static_cast<size_t>(reader.chars);
   size_t grown = std::min(limit, std::max<size_t>(reader.capacity * 2, 1));
   if (!memResizeArray(reader.font.metrics, grown)) return bdfFail(detailBdfCharsAlloc);
@@ -179,7 +186,7 @@ void rebaseBits(GlyphReader& reader) {
   for (int32_t i = 0; i < reader.kept; ++i) {
     CharInfo& glyph = reader.font.metrics[static_cast<size_t>(i)];
     size_t size = bdfGlyphBytes(glyph.metrics, reader.format.glyphPad);
-    if (size == 0) continue;
+    if (size == 0 || glyph.bits == nullptr) continue;  // no pixels, or none kept
     glyph.bits = reader.font.bitmaps.get() + offset;
     offset += size;
   }
@@ -195,7 +202,7 @@ uint64_t grownBlockSize(const GlyphReader& reader, uint64_t size) {
   if (estimate >= 9.0e18) return 0;
   auto grown = static_cast<uint64_t>(estimate);
   if (grown < needed) grown = reader.used + 2 * size;
-  return std::min(grown, 2 * needed + blockSlack);
+  return std::max(needed, std::min({grown, 2 * needed + blockSlack, readerMaxBitmapBytes}));
 }
 
 bool growBlock(GlyphReader& reader, uint64_t size) {
@@ -217,8 +224,10 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
   return true;
 }
 
-// Takes `size` zeroed bytes for the current glyph from the block.
+// Takes `size` zeroed bytes for the current glyph from the block; bitmaps beyond what a read
+// keeps make the font too large.
 bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
+  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reasonTooLarge);
   if (!reader.font.bitmaps || reader.used + size > reader.font.bitmapsSize) {
     if (!growBlock(reader, size)) return false;
   }
@@ -298,16 +307,17 @@ bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t 
   return lastWasEndChar;
 }
 
-// Reads the rows of a kept glyph and its ENDCHAR. A glyph without ENDCHAR keeps zeroed bytes.
-bool readBitmap(GlyphReader& reader, CharInfo& glyph) {
+// Reads the rows of a kept glyph and its ENDCHAR, storing them when `store` is set. A glyph
+// without ENDCHAR keeps zeroed bytes.
+bool readBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   int pad = reader.format.glyphPad;
-  size_t size = bdfGlyphBytes(glyph.metrics, pad);
+  size_t size = store ? bdfGlyphBytes(glyph.metrics, pad) : 0;
   glyph.bits = nullptr;
   if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
   int width = glyph.metrics.rightSideBearing - glyph.metrics.leftSideBearing;
   int height = glyph.metrics.ascent + glyph.metrics.descent;
   auto rowBytes = static_cast<size_t>(bytesPerRow(width, pad));
-  uint8_t* bits = width > 0 ? glyph.bits : nullptr;
+  uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
   if (!readRows(reader, bits, width, height, rowBytes)) {
     const char* line = reader.next();
     if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
@@ -347,7 +357,7 @@ void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   }
 }
 
-bool keepGlyph(GlyphReader& reader, const GlyphLines& lines) {
+bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
   CharInfo& glyph = reader.font.metrics[static_cast<size_t>(reader.kept)];
   glyph.metrics.leftSideBearing = static_cast<int16_t>(lines.xOffset);
   glyph.metrics.rightSideBearing = static_cast<int16_t>(lines.xOffset + lines.width);
@@ -355,7 +365,7 @@ bool keepGlyph(GlyphReader& reader, const GlyphLines& lines) {
   glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
   glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
   glyph.metrics.attributes = lines.attributes;
-  if (!readBitmap(reader, glyph)) return false;
+  if (!readBitmap(reader, glyph, store)) return false;
   reader.font.numChars = ++reader.kept;
   return true;
 }
@@ -368,6 +378,11 @@ bool readGlyph(GlyphReader& reader) {
     if (line == nullptr || !bdfIsPrefix(line, rule.keyword)) return bdfFail(rule.detail);
     if (!rule.parse(line, lines)) return false;
   }
+  // The glyphs the FON file gets must fit an FNT row; a code outside them is never refused, and
+  // a glyph kept without a code whose bitmap could never be written keeps no pixels.
+  bool compiled = lines.code >= 0 && lines.code < codeSpace;
+  bool fits = fitsFntRow(lines);
+  if (compiled && !fits) return bdfFailReason(reasonBdfGlyphTooLarge);
   if (lines.code != -1 && !placeGlyph(reader, lines.code)) return false;
   const char* line = reader.next();
   if (line != nullptr && bdfIsPrefix(line, "ATTRIBUTES")) {
@@ -379,7 +394,7 @@ bool readGlyph(GlyphReader& reader) {
   if (lines.code == -1) {
     skipBitmap(reader, lines.height);
     ++reader.skipped;
-  } else if (!keepGlyph(reader, lines)) {
+  } else if (!keepGlyph(reader, lines, fits)) {
     return false;
   }
   reader.next();

@@ -227,11 +227,15 @@ bool readPropertyLines(FontSource& source, FontInfo& info, BdfState& state, int6
                        int32_t limit, const char*& line) {
   for (int64_t i = 0; i < count; ++i) {
     line = bdfGetLine(source, state.line, bdfLineSize);
-    if (line == nullptr || bdfIsPrefix(line, "ENDPROPERTIES")) return false;
+    if (line == nullptr || bdfIsPrefix(line, "ENDPROPERTIES")) {
+      return bdfFailReason(reasonBdfFewProperties);
+    }
     ParsedProperty property;
-    if (!parseProperty(line, property)) return false;
+    if (!parseProperty(line, property)) {
+      return readerDiagnostics().detail != detailNone || bdfFailReason(reasonBdfProperty);
+    }
     Offer offer = offerSpecial(info, state, property);
-    if (offer == Offer::rejected) return false;
+    if (offer == Offer::rejected) return bdfFailReason(reasonBdfAscentRange);
     if (offer == Offer::consumed) continue;
     if (!appendProperty(info, state, limit, property)) return false;
     ++info.nProps;
@@ -239,7 +243,7 @@ bool readPropertyLines(FontSource& source, FontInfo& info, BdfState& state, int6
   line = bdfGetLine(source, state.line, bdfLineSize);
   if (line == nullptr || !bdfIsPrefix(line, "ENDPROPERTIES"))
     return bdfFail(detailBdfEndProperties);
-  return state.haveFontAscent && state.haveFontDescent;
+  return (state.haveFontAscent && state.haveFontDescent) || bdfFailReason(reasonBdfAscentMissing);
 }
 
 // A rejection after the count: a run of ENDPROPERTIES lines is consumed and the line counter

@@ -163,8 +163,11 @@ bool isNonFatalDetail(int detail) {
 
 bool readAndComplete(FontRecord& record, FontSource& source, GlyphFormat format) {
   BdfState state{};
-  return bdfReadHeader(source, state) && bdfReadProperties(source, record, state) &&
-         bdfReadCharacters(source, record, state, format) && bdfCompleteFont(record, state, format);
+  if (!bdfReadHeader(source, state) || !bdfReadProperties(source, record, state) ||
+      !bdfReadCharacters(source, record, state, format)) {
+    return false;
+  }
+  return bdfCompleteFont(record, state, format) || bdfFailReason(reasonBdfNoGlyph);
 }
 
 }  // namespace
@@ -194,11 +197,15 @@ bool bdfReadHeader(FontSource& source, BdfState& state) {
 
 ResultCode bdfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
   record.origin = FontOrigin::bdf;
+  unsigned long long memoryFailures = memFailures();
   if (validFormat(format) && readAndComplete(record, source, format)) return resultSuccess;
   // A rejection without a detail of its own must not be reported as an earlier glyph's detail.
   ReaderDiagnostics& diagnostics = readerDiagnostics();
   if (isNonFatalDetail(diagnostics.detail)) diagnostics.detail = detailNone;
-  return resultFailed;
+  if (memFailures() != memoryFailures && diagnostics.detail != detailBdfCharsAlloc) {
+    diagnostics.reason = reasonNoMemory;  // whatever the allocation that failed made of it
+  }
+  return diagnostics.reason == reasonTooLarge ? resultTooLarge : resultFailed;
 }
 
 void bdfFontRelease(FontRecordPtr record) {

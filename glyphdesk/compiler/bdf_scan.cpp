@@ -59,6 +59,11 @@ bool bdfFail(int detail) {
   return false;
 }
 
+bool bdfFailReason(int reason) {
+  readerDiagnostics().reason = reason;
+  return false;
+}
+
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
   int width = metrics.rightSideBearing - metrics.leftSideBearing;
   int height = metrics.ascent + metrics.descent;

@@ -55,9 +55,9 @@ struct BdfScanner {
     if (!bdfIsDigit(*p)) return false;
     int64_t magnitude = 0;
     for (; bdfIsDigit(*p); ++p) {
-      if (magnitude < saturation) magnitude = magnitude * 10 + (*p - '0');
+      int digit = *p - '0';
+      magnitude = magnitude > (saturation - digit) / 10 ? saturation : magnitude * 10 + digit;
     }
-    if (magnitude > saturation) magnitude = saturation;
     value = negative ? -magnitude : magnitude;
     at = p;
     return true;
@@ -83,6 +83,8 @@ extern const std::array<uint8_t, 256> bdfHexValues;
 
 // Leaves `detail` for the compile driver and answers false.
 bool bdfFail(int detail);
+// Leaves `reason` (a FailureReason) for a rejection that no detail names; answers false.
+bool bdfFailReason(int reason);
 
 // Bytes of a glyph's bitmap with the given metrics and pad (0 for a glyph without pixels).
 size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad);

@@ -9,13 +9,15 @@
 inline constexpr unsigned messageFontRejected = 1350;      // %s: the file name
 inline constexpr unsigned messageFontRejectedLine = 1351;  // %d: the line
 inline constexpr unsigned messageSameOutputName = 1352;    // %s, %s, %s: sources, output name
+inline constexpr unsigned messageOwnOutput = 1353;         // %s, %s: the source, its output
 inline constexpr unsigned messageWriteFailed = 118;        // with the text below
 inline constexpr const char* textWriteFailed = "Could not write to font file";
 
 // Compiles names[1] .. names[count - 1] (names[0] is ignored) into `targetDirectory`, in order,
 // stopping at the first file that fails; answers its code, or that of the last file (85), or 0
-// when count is at most 1. Every FON is written under a temporary name and renamed into place
-// only when complete. The names are not modified. The caller empties the atom table afterwards.
+// when count is at most 1; an empty target names no directory (88). Every FON is written under a
+// temporary name and renamed into place only when complete. The names are not modified. The
+// caller empties the atom table afterwards.
 int fontCompile(int count, const char* const* names, const char* targetDirectory,
                 Reporter& reporter);
 // The same over the given file system (tests make its operations fail).

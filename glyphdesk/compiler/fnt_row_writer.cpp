@@ -57,10 +57,6 @@ RowProperties rowProperties(const SnfFont& font) {
   return props;
 }
 
-int stripsOf(int width) {
-  return width <= 0 ? 0 : ((width + 7) / 8 + 1) & ~1;
-}
-
 bool isZeroRecord(const SnfCharInfo& ci) {
   return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
          ci.ascent == 0 && ci.descent == 0;
@@ -121,9 +117,9 @@ ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
   for (size_t c = 0; c < layout.columns; ++c) {
     const SnfCharInfo& ci = font.charInfos[layout.firstIndex + c];
     layout.widths[c] = glyphWidth(ci, layout.leftAligned, maxWidth);
-    strips += static_cast<uint32_t>(stripsOf(layout.widths[c]));
+    strips += static_cast<uint32_t>(fntStrips(layout.widths[c]));
   }
-  int extraStrips = stripsOf(maxWidth);
+  int extraStrips = fntStrips(maxWidth);
   layout.widths[layout.columns] = extraStrips * 8;
   layout.maxWidth = maxWidth;
   layout.stripTotal = strips + static_cast<uint32_t>(extraStrips);
@@ -208,7 +204,7 @@ ResultCode drawRow(const SnfFont& font, const RowLayout& layout, MemArray<uint8_
   if (bitmap == nullptr) return resultFailed;
   size_t at = 0;
   for (size_t c = 0; c < layout.columns; ++c) {
-    int strips = stripsOf(layout.widths[c]);
+    int strips = fntStrips(layout.widths[c]);
     drawGlyph(font, layout.firstIndex + c, layout, strips, bitmap.get() + at);
     at += static_cast<size_t>(strips) * static_cast<size_t>(layout.pixHeight);
   }
@@ -230,7 +226,7 @@ void writeTable(const RowLayout& layout, bool wide, ByteWriter& out) {
       entry.offset = static_cast<uint16_t>(offset);
       out.record(entry);
     }
-    offset += static_cast<size_t>(stripsOf(layout.widths[c])) * layout.pixHeight;
+    offset += static_cast<size_t>(fntStrips(layout.widths[c])) * layout.pixHeight;
   }
 }
 

@@ -66,9 +66,6 @@ struct FntCharEntry30 {
 };
 static_assert(sizeof(FntCharEntry30) == 6);
 
-// Bitmap bytes a row may hold.
-inline constexpr uint32_t fntMaxBitmapBytes = 65536;
-
 // Byte size of the FNT row `row` of `font` in the given version; 0 when it cannot be laid out.
 size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide);
 // Whether the font must be written as FNT 3.0: a row's glyphs exceed 20000 bytes, or a row in

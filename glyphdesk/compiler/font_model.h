@@ -21,6 +21,20 @@ inline constexpr GlyphFormat compilerGlyphFormat{1, 0, 1, 1};
 // Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
 int bytesPerRow(int width, int pad);
 
+// What one FON file can hold: an FNT row holds at most 65536 bitmap bytes, and the FONT
+// resources of all rows end within 0x10000 units of 16 bytes.
+inline constexpr uint32_t fntMaxBitmapBytes = 65536;
+inline constexpr uint64_t fonMaxFontBytes = uint64_t{0x10000} * 16;
+// A read keeps at most a small multiple of that (glyphs of other codes and wider paddings take
+// room that the FON file does not): more bitmap bytes or glyphs make it too large.
+inline constexpr uint64_t readerMaxBitmapBytes = 8 * fonMaxFontBytes;
+inline constexpr int64_t readerMaxGlyphs = 4 * 65536;
+
+// The 8-pixel strips that a glyph `width` pixels wide takes in an FNT bitmap: an even count.
+inline int fntStrips(int width) {
+  return width <= 0 ? 0 : ((width + 7) / 8 + 1) & ~1;
+}
+
 struct GlyphMetrics {
   int16_t leftSideBearing;
   int16_t rightSideBearing;

@@ -40,12 +40,13 @@ class FileBackend final : public FontSourceBackend {
     return fontSourceFilled(source, count > 0 ? static_cast<size_t>(count) : 0);
   }
 
-  // A failed read ends the input, as it does for `fill`.
+  // A failed read ends the input, as it does for `fill`, and is kept as the failure.
   int64_t readDirect(uint8_t* destination, size_t count) override {
     ssize_t read;
     do {
       read = ::read(fd_, destination, std::min<size_t>(count, SSIZE_MAX));
     } while (read < 0 && errno == EINTR);
+    if (read < 0 && !failure_.failed()) failure_ = {reasonReadError, errno};
     if (read <= 0) return 0;
     position_ += static_cast<uint64_t>(read);
     return read;
@@ -111,17 +112,24 @@ MemOwned<FontSourceBackend> makeBackend(Args... args) {
   return MemOwned<FontSourceBackend>(new (block) Backend(args...));
 }
 
-FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec) {
-  if (!raw) return nullptr;
+FontSourcePtr stackDecoder(FontSourcePtr raw, FontSourceCodec codec, FontSourceFailure& failure) {
+  if (!raw) {
+    failure = {reasonNoMemory, 0};
+    return nullptr;
+  }
   switch (codec) {
     case FontSourceCodec::compress:
-      return lzwSourceOpen(std::move(raw));
+      return lzwSourceOpen(std::move(raw), failure);
     case FontSourceCodec::gzip:
-      return gzipSourceOpen(std::move(raw));
+      return gzipSourceOpen(std::move(raw), failure);
     case FontSourceCodec::plain:
       break;
   }
   return raw;
+}
+
+void setFailure(FontSourceFailure* out, const FontSourceFailure& failure) {
+  if (out != nullptr) *out = failure;
 }
 
 }  // namespace
@@ -161,24 +169,54 @@ FontSourceCodec fontSourceCodecForName(const char* path) {
   return FontSourceCodec::plain;
 }
 
-FontSourcePtr fontSourceOpen(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+int fontFileOpen(const char* path, FontSourceFailure& failure, uint64_t* size) {
+  // Non-blocking, so that opening a FIFO without a writer answers at once.
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    failure = {reasonNone, errno};
+    return -1;
+  }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  int statError = ::fstat(fd, &status) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(status.st_mode)) {
+    failure = statError != 0 ? FontSourceFailure{reasonNone, statError}
+                             : FontSourceFailure{reasonNotRegularFile, 0};
     ::close(fd);
-    return nullptr;
+    return -1;
   }
-  auto backend = makeBackend<FileBackend>(fd, static_cast<uint64_t>(status.st_size));
-  if (!backend) {
-    ::close(fd);
-    return nullptr;
-  }
-  return stackDecoder(fontSourceMake(std::move(backend)), fontSourceCodecForName(path));
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (size != nullptr) *size = static_cast<uint64_t>(status.st_size);
+  return fd;
 }
 
-FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec) {
-  return stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec);
+FontSourcePtr fontSourceOpen(const char* path, FontSourceFailure* failure) {
+  FontSourceFailure why;
+  uint64_t size = 0;
+  int fd = fontFileOpen(path, why, &size);
+  if (fd < 0) {
+    setFailure(failure, why);
+    return nullptr;
+  }
+  auto backend = makeBackend<FileBackend>(fd, size);
+  if (!backend) {
+    ::close(fd);
+    setFailure(failure, {reasonNoMemory, 0});
+    return nullptr;
+  }
+  FontSourcePtr source =
+      stackDecoder(fontSourceMake(std::move(backend)), fontSourceCodecForName(path), why);
+  if (!source) setFailure(failure, why);
+  return source;
+}
+
+FontSourcePtr fontSourceOpenMemory(const uint8_t* data, size_t size, FontSourceCodec codec,
+                                   FontSourceFailure* failure) {
+  FontSourceFailure why;
+  FontSourcePtr source =
+      stackDecoder(fontSourceMake(makeBackend<MemoryBackend>(data, size)), codec, why);
+  if (!source) setFailure(failure, why);
+  return source;
 }
 
 size_t fontSourceReadMore(FontSource& source, uint8_t* buffer, size_t count) {
@@ -219,4 +257,12 @@ int64_t fontSourceRemaining(const FontSource& source) {
 
 void fontSourceClose(FontSourcePtr source) {
   source.reset();
+}
+
+FontSourceFailure fontSourceFailure(const FontSource& source) {
+  return source.underlying->failure();
+}
+
+void fontSourceFinish(FontSource& source) {
+  source.underlying->finish(source);
 }

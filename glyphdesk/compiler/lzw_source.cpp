@@ -30,6 +30,7 @@ class LzwBackend final : public FontSourceBackend {
     int code = readCode();
     if (code < 0 || code >= 256) {
       ended_ = true;
+      if (code >= 256) failure_ = {reasonDamaged, 0};
       return;
     }
     previousCode_ = code;
@@ -49,6 +50,11 @@ class LzwBackend final : public FontSourceBackend {
 
   int64_t skip(FontSource& source, uint64_t count) override {
     return fontSourceSkipByReading(source, count);
+  }
+
+  FontSourceFailure failure() const override {
+    FontSourceFailure beneath = fontSourceFailure(*raw_);
+    return beneath.failed() ? beneath : failure_;
   }
 
  private:
@@ -91,6 +97,12 @@ class LzwBackend final : public FontSourceBackend {
     return stack_[--stackTop_];
   }
 
+  // A code that no compress stream holds: the input is damaged.
+  bool damaged() {
+    failure_ = {reasonDamaged, 0};
+    return false;
+  }
+
   // Decodes the next string onto the stack; false at the end of the stream or on a bad code.
   bool decodeString() {
     int code = readCode();
@@ -105,7 +117,7 @@ class LzwBackend final : public FontSourceBackend {
       if (code < 0) return false;
     }
     // The first code after a clear is a literal; no code may lie beyond the next free one.
-    if ((afterClear && code >= 256) || code > nextFree_ || code >= maxMaxCode_) return false;
+    if ((afterClear && code >= 256) || code > nextFree_ || code >= maxMaxCode_) return damaged();
     int incoming = code;
     size_t capacity = static_cast<size_t>(maxMaxCode_);
     if (code == nextFree_) {
@@ -113,11 +125,11 @@ class LzwBackend final : public FontSourceBackend {
       code = previousCode_;
     }
     while (code >= 256) {
-      if (stackTop_ >= capacity) return false;
+      if (stackTop_ >= capacity) return damaged();
       stack_[stackTop_++] = suffix_[code];
       code = prefix_[code];
     }
-    if (stackTop_ >= capacity) return false;
+    if (stackTop_ >= capacity) return damaged();
     finalByte_ = suffix_[code];
     stack_[stackTop_++] = finalByte_;
     if (nextFree_ < maxMaxCode_) {
@@ -151,18 +163,23 @@ class LzwBackend final : public FontSourceBackend {
 
 }  // namespace
 
-FontSourcePtr lzwSourceOpen(FontSourcePtr raw) {
-  uint8_t header[3];
-  if (fontSourceRead(*raw, header, 3) != 3 || header[0] != 0x1F || header[1] != 0x9D) {
+FontSourcePtr lzwSourceOpen(FontSourcePtr raw, FontSourceFailure& failure) {
+  uint8_t header[3] = {};
+  bool complete = fontSourceRead(*raw, header, 3) == 3;
+  int maxbits = header[2] & 0x1F;
+  if (!complete || header[0] != 0x1F || header[1] != 0x9D || maxbits < 12 || maxbits > 16) {
+    FontSourceFailure beneath = fontSourceFailure(*raw);
+    failure = beneath.failed() ? beneath : FontSourceFailure{reasonCompressHeader, 0};
     return nullptr;
   }
-  int maxbits = header[2] & 0x1F;
   bool blockMode = (header[2] & 0x80) != 0;
-  if (maxbits < 12 || maxbits > 16) return nullptr;
+  failure = {reasonNoMemory, 0};
   void* block = memAlloc(sizeof(LzwBackend));
   if (block == nullptr) return nullptr;
   MemOwned<LzwBackend> decoder(new (block) LzwBackend(std::move(raw), maxbits, blockMode));
   if (!decoder->allocateTables()) return nullptr;
   decoder->start();
-  return fontSourceMake(MemOwned<FontSourceBackend>(decoder.release()));
+  FontSourcePtr source = fontSourceMake(MemOwned<FontSourceBackend>(decoder.release()));
+  if (source) failure = {};
+  return source;
 }

@@ -3,11 +3,13 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
 
 long long failCountdown = 0;
+std::atomic<unsigned long long> failures{0};
 
 size_t roundUp4(size_t size) {
   return size == 0 ? 4 : (size + 3) & ~size_t{3};
@@ -16,6 +18,12 @@ size_t roundUp4(size_t size) {
 bool injectedFailure() {
   if (failCountdown <= 0) return false;
   return --failCountdown == 0;
+}
+
+// Counts a block that could not be had.
+void* counted(void* block) {
+  if (block == nullptr) failures.fetch_add(1, std::memory_order_relaxed);
+  return block;
 }
 
 }  // namespace
@@ -37,9 +45,13 @@ void memFailAt(long long nth) {
   failCountdown = nth;
 }
 
+unsigned long long memFailures() {
+  return failures.load(std::memory_order_relaxed);
+}
+
 void* memAlloc(size_t size) {
-  if (size > SIZE_MAX - 3 || injectedFailure()) return nullptr;
-  return std::malloc(roundUp4(size));
+  if (size > SIZE_MAX - 3 || injectedFailure()) return counted(nullptr);
+  return counted(std::malloc(roundUp4(size)));
 }
 
 void* memRealloc(void* block, long long size) {
@@ -47,8 +59,10 @@ void* memRealloc(void* block, long long size) {
     if (size == 0) std::free(block);
     return nullptr;
   }
-  if (static_cast<unsigned long long>(size) > SIZE_MAX - 3 || injectedFailure()) return nullptr;
-  return std::realloc(block, roundUp4(static_cast<size_t>(size)));
+  if (static_cast<unsigned long long>(size) > SIZE_MAX - 3 || injectedFailure()) {
+    return counted(nullptr);
+  }
+  return counted(std::realloc(block, roundUp4(static_cast<size_t>(size))));
 }
 
 void memFree(void* block) {

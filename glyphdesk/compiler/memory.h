@@ -16,6 +16,9 @@ void memFree(void* block);
 
 // Makes the nth allocation from now (1 = the next one) fail; 0 turns failures off. For tests.
 void memFailAt(long long nth);
+// Allocations that found no memory since the program began (injected failures included), so
+// that an operation can tell that memory ran out while it worked.
+unsigned long long memFailures();
 
 struct MemFree {
   void operator()(void* block) const { memFree(block); }

@@ -1,13 +1,12 @@
 // Output files over POSIX descriptors, temporary names, and the failing file system of the tests.
 #include "glyphdesk/compiler/output_file.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <new>
+
+#include "glyphdesk/compiler/temp_files.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ class PosixOutputFile : public OutputFile {
     while (fd_ >= 0 && size > 0) {
       ssize_t written = ::write(fd_, bytes, size);
       if (written < 0 && errno == EINTR) continue;
+      if (written == 0) errno = ENOSPC;  // no progress: the file system takes no more
       if (written <= 0) return false;
       bytes += written;
       size -= static_cast<size_t>(written);
@@ -50,40 +50,35 @@ OutputFilePtr makeOutputFile(Args&&... args) {
   return OutputFilePtr(new (block) T(std::forward<Args>(args)...));
 }
 
-// Twelve hexadecimal digits from the system's random source.
-bool randomSuffix(char (&suffix)[13]) {
-  uint8_t bytes[6];
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return false;
-  for (int i = 0; i < 6; ++i) std::snprintf(suffix + 2 * i, 3, "%02x", bytes[i]);
-  return true;
-}
-
 class SystemOutputFiles : public OutputFileSystem {
  public:
   OutputFilePtr createTemporary(const std::string& directory, const std::string& prefix,
                                 std::string& path) override {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[13];
-      if (!randomSuffix(suffix)) return nullptr;
-      std::string candidate = directory + "/." + prefix + "." + suffix + ".tmp";
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) return nullptr;
-      OutputFilePtr file = makeOutputFile<PosixOutputFile>(fd);
-      if (file == nullptr) {
-        ::close(fd);
-        ::unlink(candidate.c_str());
-        return nullptr;
-      }
-      path = candidate;
-      return file;
+    std::string candidate;
+    int fd = tempFileCreate(directory, prefix, candidate);
+    if (fd < 0) return nullptr;
+    OutputFilePtr file = makeOutputFile<PosixOutputFile>(fd);
+    if (file == nullptr) {
+      ::close(fd);
+      remove(candidate);
+      errno = ENOMEM;
+      return nullptr;
     }
-    return nullptr;
+    path = candidate;
+    return file;
   }
   bool rename(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    tempFileForget(from);
+    return true;
   }
-  bool remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+  bool remove(const std::string& path) override {
+    bool removed = ::unlink(path.c_str()) == 0;
+    int error = errno;
+    tempFileForget(path);
+    errno = error;
+    return removed;
+  }
 };
 
 // A file of the failing file system: the system's file behind a counter of its operations.
@@ -129,7 +124,9 @@ void FailingOutputFileSystem::failAt(Operation operation, long long nth) {
 
 bool FailingOutputFileSystem::fails(Operation operation) {
   long long done = ++counts_[index(operation)];
-  return failAt_[index(operation)] != 0 && done == failAt_[index(operation)];
+  bool failing = failAt_[index(operation)] != 0 && done == failAt_[index(operation)];
+  if (failing) errno = operation == Operation::write ? ENOSPC : EIO;
+  return failing;
 }
 
 OutputFilePtr FailingOutputFileSystem::createTemporary(const std::string& directory,

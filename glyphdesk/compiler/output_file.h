@@ -27,6 +27,8 @@ class OutputFileSystem {
   virtual ~OutputFileSystem() = default;
   // Creates a new, empty file in `directory` whose name starts with `prefix` and ends in an
   // unpredictable suffix (never an existing file); its path goes to `path`. Null on failure.
+  // The system's files are removed when the process is interrupted (temp_files.h) until they are
+  // renamed or removed.
   virtual OutputFilePtr createTemporary(const std::string& directory, const std::string& prefix,
                                         std::string& path) = 0;
   // Moves `from` over `to` in one step.

@@ -94,6 +94,7 @@ bool readBitmapHeader(PcfReader& reader, const PcfTableEntry* tables, uint32_t c
   if (!read || !pcfReadBytes(reader, sizes, sizeof sizes)) return false;
   file.size =
       pcfLoad32(sizes + 4 * std::countr_zero(unsigned(file.format.pad)), file.format.bigEndian);
+  if (file.size > readerMaxBitmapBytes) return pcfTooLarge();
   return pcfCountFits(reader, file.size, 1) && glyphsInside(file, font);
 }
 

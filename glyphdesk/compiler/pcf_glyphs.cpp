@@ -34,6 +34,7 @@ bool readMetricTable(PcfReader& reader, const PcfTableEntry* tables, uint32_t co
   if (!compressed && format.variant != pcfVariantDefault) return false;
   uint32_t n = 0;
   if (!readMetricCount(reader, format, compressed, n) || n > INT32_MAX) return false;
+  if (n > readerMaxGlyphs) return pcfTooLarge();
   size_t recordSize = compressed ? pcfCompressedMetricBytes : pcfMetricBytes;
   if (!pcfCountFits(reader, n, recordSize) || !pcfArrayStart(metrics, reader, n)) return false;
   return pcfForEachRecord(reader, n, recordSize, [&](const uint8_t* bytes) {

@@ -194,12 +194,19 @@ bool pcfReadAccelerators(FontInfo& info, PcfReader& reader, const PcfTableEntry*
 
 ResultCode pcfReadFont(FontRecord& record, FontSource& source, GlyphFormat format) {
   PcfReader reader(source);
+  unsigned long long memoryFailures = memFailures();
   if (validRequest(format) && readFont(record, reader, format)) return resultSuccess;
   record.font.reset();
   record.info.props.reset();
   record.info.isStringProp.reset();
   record.info.nProps = 0;
-  return resultFailed;
+  ReaderDiagnostics& diagnostics = readerDiagnostics();
+  if (memFailures() != memoryFailures) {
+    diagnostics.reason = reasonNoMemory;
+  } else if (diagnostics.detail == detailNone && diagnostics.reason == reasonNone) {
+    diagnostics.reason = reasonPcfInvalid;
+  }
+  return diagnostics.reason == reasonTooLarge ? resultTooLarge : resultFailed;
 }
 
 void pcfFontRelease(FontRecordPtr record) {

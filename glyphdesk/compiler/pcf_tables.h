@@ -57,6 +57,12 @@ bool pcfRead32(PcfReader& reader, bool bigEndian, uint32_t& value);
 bool pcfReadMetric(PcfReader& reader, const PcfFormat& format, bool compressed,
                    GlyphMetrics& metrics);
 
+// Leaves the reason that the font holds more than a read keeps; answers false.
+inline bool pcfTooLarge() {
+  readerDiagnostics().reason = reasonTooLarge;
+  return false;
+}
+
 // Whether `count` records of `recordSize` bytes can still lie in the current table.
 bool pcfCountFits(const PcfReader& reader, uint64_t count, uint64_t recordSize);
 

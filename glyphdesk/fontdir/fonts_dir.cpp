@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "glyphdesk/compiler/bdf_reader.h"
 #include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/compiler/pcf_reader.h"
+#include "glyphdesk/compiler/temp_files.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 
 namespace {
@@ -63,10 +65,34 @@ bool fontPropertyValue(const FontInfo& info, char* name) {
   return false;
 }
 
-bool readFontName(const std::string& path, FontFileKind kind, char* name) {
-  if (kind != FontFileKind::fon) return sourceFontReadName(path.c_str(), kind, name);
-  UniqueFile file(std::fopen(path.c_str(), "rb"));
-  return file && fonReadFontName(file.get(), name);
+// Errors that say nothing about a file but about the system: the rebuild stops on them rather
+// than leave the file out.
+bool exhausted(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// The font name of one file; false when it has none. `systemError` is set when the file could
+// not be read for want of descriptors or memory.
+bool readFontName(const std::string& path, FontFileKind kind, char* name, int& systemError) {
+  unsigned long long memoryFailures = memFailures();
+  FontSourceFailure failure;
+  bool found = false;
+  if (kind != FontFileKind::fon) {
+    found = sourceFontReadName(path.c_str(), kind, name, &failure);
+  } else {
+    int fd = fontFileOpen(path.c_str(), failure);  // a FIFO put in place since the listing: refused
+    UniqueFile file(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    if (fd >= 0 && !file) {
+      failure.systemError = errno;
+      ::close(fd);
+    }
+    found = file && fonReadFontName(file.get(), name);
+  }
+  if (exhausted(failure.systemError)) systemError = failure.systemError;
+  if (failure.reason == reasonNoMemory || (!found && memFailures() != memoryFailures)) {
+    systemError = ENOMEM;
+  }
+  return found;
 }
 
 bool pcfReadNameProperties(FontSource& source, FontInfo& info) {
@@ -87,19 +113,40 @@ bool isRegularFile(DIR* dir, const dirent& entry) {
   return fstatat(dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
-// The directory's files of one kind, in name order.
-std::vector<std::string> listFontFiles(const std::string& directory, FontFileKind kind) {
-  std::vector<std::string> names;
+// The directory's files of one kind, in name order; false (with the system's error number)
+// when the directory cannot be listed whole.
+bool listFontFiles(const std::string& directory, FontFileKind kind, std::vector<std::string>& names,
+                   int& systemError) {
   std::unique_ptr<DIR, DirClose> dir(opendir(directory.c_str()));
-  if (!dir) return names;
-  while (const dirent* entry = readdir(dir.get())) {
+  if (!dir) {
+    systemError = errno;
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) break;
     FontFileKind found;
     if (fontFileKindOf(entry->d_name, found) && found == kind && isRegularFile(dir.get(), *entry)) {
       names.emplace_back(entry->d_name);
     }
   }
+  if (errno != 0) {
+    systemError = errno;
+    return false;
+  }
   std::sort(names.begin(), names.end());
-  return names;
+  return true;
+}
+
+void removeTemporary(const std::string& path) {
+  ::unlink(path.c_str());
+  tempFileForget(path);
+}
+
+void setFailure(FontsDirFailure* failure, FontsDirFailure::Step step, const std::string& path,
+                int systemError) {
+  if (failure != nullptr) *failure = {step, systemError, path};
 }
 
 }  // namespace
@@ -138,8 +185,9 @@ bool fontFileKindOf(const std::string& fileName, FontFileKind& kind) {
   return true;
 }
 
-bool sourceFontReadName(const char* path, FontFileKind kind, char* name) {
-  FontSourcePtr source = fontSourceOpen(path);
+bool sourceFontReadName(const char* path, FontFileKind kind, char* name,
+                        FontSourceFailure* failure) {
+  FontSourcePtr source = fontSourceOpen(path, failure);
   if (!source) return false;
   FontRecordPtr record = fontRecordAlloc();
   if (!record) return false;
@@ -156,55 +204,77 @@ bool sourceFontReadName(const char* path, FontFileKind kind, char* name) {
 }
 
 int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
-                 DuplicateList& duplicates) {
+                 DuplicateList& duplicates, FontsDirFailure* failure) {
+  std::vector<std::string> names;
+  int systemError = 0;
+  if (!listFontFiles(directory, kind, names, systemError)) {
+    setFailure(failure, FontsDirFailure::Step::listing, directory, systemError);
+    return -1;
+  }
   int written = 0;
-  for (const std::string& fileName : listFontFiles(directory, kind)) {
+  for (const std::string& fileName : names) {
     char fontName[fontNameSize];
-    if (!indexableFileName(fileName) || !readFontName(directory + "/" + fileName, kind, fontName) ||
-        !indexableFontName(fontName)) {
-      continue;
+    std::string path = directory + "/" + fileName;
+    bool named = indexableFileName(fileName) && readFontName(path, kind, fontName, systemError);
+    if (systemError != 0) {
+      setFailure(failure, FontsDirFailure::Step::reading, path, systemError);
+      return -1;
     }
+    if (!named || !indexableFontName(fontName)) continue;
     latin1ToLower(fontName, fontName, std::strlen(fontName));
     std::string lowered = asciiLower(fileName);
     std::string baseName = lowered.substr(0, lowered.find('.'));
     if (!duplicates.add(baseName)) continue;
-    if (std::fprintf(index, "%s\t%s\r\n", fileName.c_str(), fontName) < 0) return -1;
+    if (std::fprintf(index, "%s\t%s\r\n", fileName.c_str(), fontName) < 0) {
+      setFailure(failure, FontsDirFailure::Step::writing, directory + "/fonts.dir", errno);
+      return -1;
+    }
     ++written;
   }
   return written;
 }
 
-bool fontsDirRebuild(const std::string& directory, int* entries) {
+bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure* failure) {
   std::string finalPath = directory + "/fonts.dir";
-  std::string tempPath = directory + "/.fonts.dir.XXXXXX";
-  int fd = mkstemp(tempPath.data());
-  if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  if (directory.empty()) {  // not the root
+    setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
+    return false;
+  }
+  std::string tempPath;
+  int fd = tempFileCreate(directory, "fonts.dir", tempPath);
+  if (fd < 0) {
+    setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
+    return false;
+  }
   UniqueFile index(fdopen(fd, "wb"));
   if (!index) {
+    setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
     ::close(fd);
-    ::unlink(tempPath.c_str());
+    removeTemporary(tempPath);
     return false;
   }
   DuplicateList duplicates;
   bool ok = std::fputs(countPlaceholder, index.get()) >= 0;
+  if (!ok) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
   int total = 0;
   for (FontFileKind kind : {FontFileKind::fon, FontFileKind::pcf, FontFileKind::bdf}) {
-    int written = ok ? fontsDirScan(kind, directory, index.get(), duplicates) : -1;
+    int written = ok ? fontsDirScan(kind, directory, index.get(), duplicates, failure) : -1;
     ok = written >= 0;
     total += written;
   }
+  bool scanned = ok;
   std::string count = std::to_string(total);
   ok = ok && std::fseek(index.get(), 0, SEEK_SET) == 0 &&
        std::fwrite(count.data(), 1, count.size(), index.get()) == count.size() &&
        std::fflush(index.get()) == 0 && ::fsync(fileno(index.get())) == 0;
   ok = (std::fclose(index.release()) == 0) && ok;
-  if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-    ::unlink(tempPath.c_str());
+  ok = ok && ::rename(tempPath.c_str(), finalPath.c_str()) == 0;
+  if (!ok) {
+    if (scanned) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
+    removeTemporary(tempPath);
     return false;
   }
+  tempFileForget(tempPath);
   if (entries != nullptr) *entries = total;
   return true;
 }

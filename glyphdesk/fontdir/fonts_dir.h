@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "glyphdesk/compiler/font_source.h"
+
 // The kinds of font file one pass of the rebuild indexes, in the order of the passes.
 enum class FontFileKind { fon, pcf, bdf };
 
@@ -23,9 +25,24 @@ void latin1ToLower(char* destination, const char* source, size_t length);
 // compared without regard to case; false for other files.
 bool fontFileKindOf(const std::string& fileName, FontFileKind& kind);
 // True when the BDF or PCF file has a non-empty string FONT property, copied to `name` (512 bytes).
-bool sourceFontReadName(const char* path, FontFileKind kind, char* name);
-// One pass: writes an entry for every file of `kind` in `directory`; answers the count written.
+// `failure` (when given) says why the file could not be opened.
+bool sourceFontReadName(const char* path, FontFileKind kind, char* name,
+                        FontSourceFailure* failure = nullptr);
+
+// Why a rebuild failed: the step, the path it concerns and the system's error number.
+struct FontsDirFailure {
+  enum class Step { none, listing, reading, writing };
+  Step step = Step::none;
+  int systemError = 0;
+  std::string path;  // the directory listed, the font file read, or fonts.dir written
+};
+
+// One pass: writes an entry for every file of `kind` in `directory`; answers the count written,
+// or -1 when the directory cannot be listed, a file cannot be read for want of descriptors or
+// memory, or a write fails (with `failure` set, when given).
 int fontsDirScan(FontFileKind kind, const std::string& directory, std::FILE* index,
-                 DuplicateList& duplicates);
-// Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count.
-bool fontsDirRebuild(const std::string& directory, int* entries = nullptr);
+                 DuplicateList& duplicates, FontsDirFailure* failure = nullptr);
+// Writes `directory`/fonts.dir anew (atomically); true on success, with the entry count. On
+// failure the old fonts.dir stays as it was. An empty directory names none (false).
+bool fontsDirRebuild(const std::string& directory, int* entries = nullptr,
+                     FontsDirFailure* failure = nullptr);

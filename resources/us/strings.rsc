@@ -19,6 +19,7 @@ strings {
   1350 "The font file %s could not be compiled."
   1351 " Reading stopped at line %d."
   1352 "%s and %s compile to the same file name %s"
+  1353 "The font file %s is not compiled: its output %s is the same file."
 
   1550 " The file is not a PCF font: it does not start with the PCF signature."
   1551 " Its property table is stored in a layout this program cannot read."
@@ -53,6 +54,41 @@ strings {
   2877 " The CHARS line does not give a positive number of characters."
   2878 " The STARTPROPERTIES line is missing."
   2879 " The STARTPROPERTIES line cannot be read."
+
+  # Reasons that no detail names, joined after 1350 as the details are.
+  1553 " It is not a valid PCF font: a table is missing, out of order, damaged or cut short."
+  1561 " The file cannot be read: %s."
+  1562 " The file is damaged: its compressed data are corrupt or incomplete."
+  1563 " The file is not in the compress (.Z) format: its header is not valid."
+  1564 " The file is not in the gzip (.gz) format: its header is not valid."
+  1565 " There is not enough memory to compile the font."
+  1566 " The font is too large for a FON file: it has more glyph bitmaps, glyphs or properties"
+       " than one can hold."
+  1567 " The characters of one of its rows do not fit the 65536 bytes of an FNT resource."
+  2880 " A BBX line gives a negative width or height."
+  2881 " A property line cannot be read: it needs a name and a 32-bit number or a quoted string."
+  2882 " The file has fewer property lines than its STARTPROPERTIES line announces."
+  2883 " FONT_ASCENT or FONT_DESCENT is missing or not a number."
+  2884 " FONT_ASCENT or FONT_DESCENT lies outside -32768 to 32767."
+  2885 " No character has a code from 0 to 65535 and pixels to show."
+  2886 " A character's BBX makes its bitmap too large for any FON file."
+
+  # Short reasons, taken as arguments by other messages.
+  1377 "it is not a regular file"
+  1378 "it is the font file being compiled"
+  1379 "another font file of this run was compiled to it"
+
+  # Why the command-line tool did not handle a file.
+  1370 "the file cannot be opened: %s"
+  1371 "the output file %s cannot be created: %s"
+  1372 "the font is too large for a FON file"
+  1373 "the output file %s could not be written: %s"
+  1374 "the font was rejected"
+  1375 "it was not tried after the write failure"
+  1380 "the font index %s could not be written: %s"
+  1381 "the directory %s cannot be listed: %s; the font index was left as it was"
+  1382 "%s is not a FON file with X font information"
+  1383 "the font file %s cannot be read: %s; the font index was left as it was"
 
   # Main window
   16000 "Glyphdesk - X Font Compiler"

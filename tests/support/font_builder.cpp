@@ -455,11 +455,14 @@ std::string RecordingReporter::vformat(unsigned id, size_t limit, va_list args) 
     case 1352:
       format = "[1352] %s and %s compile to the same file name %s";
       break;
+    case 1353:
+      format = "[1353] %s is its own output %s";
+      break;
     default:
       break;
   }
   char text[2048];
-  if (id == 1350 || id == 1351 || id == 1352) {
+  if (id >= 1350 && id <= 1353) {
     std::vsnprintf(text, sizeof text, format, args);
   } else {
     std::snprintf(text, sizeof text, format, id);

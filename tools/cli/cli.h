@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyphdesk/compiler/reporter.h"
@@ -18,11 +19,36 @@ struct CompileOptions {
   std::vector<std::string> files;
 };
 
+// String ids of the reasons the tool gives for a file it did not handle.
+inline constexpr unsigned messageCannotOpen = 1370;    // %s: the reason
+inline constexpr unsigned messageCannotCreate = 1371;  // %s, %s: the output file, the reason
+inline constexpr unsigned messageTooLarge = 1372;
+inline constexpr unsigned messageNotWritten = 1373;  // %s, %s: the output file, the reason
+inline constexpr unsigned messageRejected = 1374;
+inline constexpr unsigned messageNotTried = 1375;
+inline constexpr unsigned messageIndexNotWritten = 1380;  // %s, %s: the index, the reason
+inline constexpr unsigned messageCannotList = 1381;       // %s, %s: the directory, the reason
+inline constexpr unsigned messageNotFon = 1382;           // %s: the file
+inline constexpr unsigned messageCannotRead = 1383;       // %s, %s: the file, the reason
+
 // The language bundle's texts, with warnings printed to stderr.
 Reporter& cliReporter();
 // Message `id` of the bundle formatted with printf arguments.
 std::string cliMessage(unsigned id, ...);
+// A short reason: the text of `reason` (a FailureReason of the short kind) when it is set, else
+// the system's error text.
+std::string cliReason(int reason, int systemError);
+// Writes "glyphdesk-cli: " and `text` made safe for the terminal to stderr.
 void cliError(const std::string& text);
+
+// Takes the locale's encoding for the terminal texts below.
+void cliTerminalInit();
+// Bytes meant in the locale's encoding (file names, messages): control characters escaped (\e,
+// \n, \r, \t, \xNN), bytes that are no character of the encoding shown as \xNN.
+std::string terminalText(std::string_view bytes);
+// ISO 8859-1 bytes (property texts): control characters escaped as above, every other byte shown
+// as its character in the locale's encoding, or as \xNN where the encoding lacks it.
+std::string terminalLatin1(std::string_view bytes);
 
 int cliCompile(const CompileOptions& options);
 int cliIndex(const std::string& directory);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -28,7 +29,7 @@ class ProgressLine {
   ~ProgressLine() { clear(); }
   void show(size_t done, size_t total, const std::string& file) {
     if (!shown_) return;
-    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done + 1, total, file.c_str());
+    std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", done + 1, total, terminalText(file).c_str());
     std::fflush(stderr);
     visible_ = true;
   }
@@ -44,18 +45,21 @@ class ProgressLine {
   bool visible_ = false;
 };
 
-const char* failureReason(int result) {
+// Why a file was not compiled, from the diagnostics its compile left.
+std::string failureReason(int result, const std::string& output) {
+  const ReaderDiagnostics& diagnostics = readerDiagnostics();
+  std::string why = cliReason(diagnostics.reason, diagnostics.systemError);
   switch (result) {
     case resultCannotOpen:
-      return "the file cannot be opened";
+      return cliMessage(messageCannotOpen, why.c_str());
     case resultCannotCreate:
-      return "the output file cannot be created";
+      return cliMessage(messageCannotCreate, output.c_str(), why.c_str());
     case resultTooLarge:
-      return "the font is too large for a FON file";
+      return cliMessage(messageTooLarge);
     case resultWriteError:
-      return "the output file could not be written";
+      return cliMessage(messageNotWritten, output.c_str(), why.c_str());
     default:
-      return "the font was rejected";
+      return cliMessage(messageRejected);
   }
 }
 
@@ -94,6 +98,8 @@ int cliCompile(const CompileOptions& options) {
       line.clear();
       cliReporter().warningText(
           cliMessage(messageSameOutputName, earlier->second.c_str(), file.c_str(), output.c_str()));
+      readerDiagnostics() = ReaderDiagnostics{};
+      readerDiagnostics().reason = reasonSameOutput;
       result = resultCannotCreate;
     } else {
       const char* names[] = {"", file.c_str()};
@@ -104,16 +110,24 @@ int cliCompile(const CompileOptions& options) {
     if (result == resultSuccess) {
       ++counts.compiled;
       written.emplace(baseName, file);
-      if (!options.quiet) std::printf("compiled %s -> %s\n", file.c_str(), output.c_str());
+      if (!options.quiet) {
+        std::printf("compiled %s -> %s\n", terminalText(file).c_str(),
+                    terminalText(output).c_str());
+      }
     } else {
       ++(result == resultTooLarge ? counts.tooLarge : counts.failed);
-      std::printf("not compiled %s: %s\n", file.c_str(), failureReason(result));
+      std::printf("not compiled %s: %s\n", terminalText(file).c_str(),
+                  terminalText(failureReason(result, output)).c_str());
     }
     std::fflush(stdout);
     if (result == resultWriteError) {
       ++handled;
       break;  // the disk is likely full: the remaining files are not tried
     }
+  }
+  for (size_t left = handled; left < options.files.size(); ++left) {
+    std::printf("not compiled %s: %s\n", terminalText(options.files[left]).c_str(),
+                cliMessage(messageNotTried).c_str());
   }
   counts.failed += static_cast<int>(options.files.size() - handled);
   printSummary(counts);
@@ -123,11 +137,17 @@ int cliCompile(const CompileOptions& options) {
 
 int cliIndex(const std::string& directory) {
   int entries = 0;
-  if (!fontsDirRebuild(directory, &entries)) {
-    cliError("the font index " + directory + "/fonts.dir could not be written");
+  FontsDirFailure failure;
+  if (!fontsDirRebuild(directory, &entries, &failure)) {
+    const char* path = failure.path.c_str();
+    const char* why = std::strerror(failure.systemError);
+    unsigned id = failure.step == FontsDirFailure::Step::listing   ? messageCannotList
+                  : failure.step == FontsDirFailure::Step::reading ? messageCannotRead
+                                                                   : messageIndexNotWritten;
+    cliError(cliMessage(id, path, why));
     return exitFailure;
   }
-  std::printf("%s/fonts.dir: %d %s\n", directory.c_str(), entries,
+  std::printf("%s/fonts.dir: %d %s\n", terminalText(directory).c_str(), entries,
               entries == 1 ? "entry" : "entries");
   return exitSuccess;
 }

@@ -1,9 +1,13 @@
 // The info command: what a FON file written by the compiler holds, as text or JSON.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "glyphdesk/compiler/font_source.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 #include "tools/cli/cli.h"
 
@@ -100,21 +104,22 @@ unsigned lastCode(const SnfHeaderView& h) {
 
 void printText(const std::string& path, const FonInfo& info) {
   const SnfHeaderView& h = info.header;
-  std::printf("file: %s\nfont: %s\nrows: %u (%u..%u)\ncodes: 0x%04X..0x%04X\n", path.c_str(),
-              info.fontName.c_str(), h.lastRow - h.firstRow + 1u, h.firstRow, h.lastRow,
-              firstCode(h), lastCode(h));
+  std::printf("file: %s\nfont: %s\nrows: %u (%u..%u)\ncodes: 0x%04X..0x%04X\n",
+              terminalText(path).c_str(), terminalLatin1(info.fontName).c_str(),
+              h.lastRow - h.firstRow + 1u, h.firstRow, h.lastRow, firstCode(h), lastCode(h));
   std::printf("fnt version: %s\nfaces:\n",
               info.faces.empty() ? "-" : fntVersionText(info.faces[0].version).c_str());
   for (const FaceInfo& face : info.faces) {
-    std::printf("  %s (height %u, chars %u..%u)\n", face.name.c_str(), face.pixelHeight,
-                face.firstChar, face.lastChar);
+    std::printf("  %s (height %u, chars %u..%u)\n", terminalLatin1(face.name).c_str(),
+                face.pixelHeight, face.firstChar, face.lastChar);
   }
   std::printf("properties:\n");
   for (const SnfPropertyText& property : info.properties) {
     if (property.isString) {
-      std::printf("  %s \"%s\"\n", property.name.c_str(), property.text.c_str());
+      std::printf("  %s \"%s\"\n", terminalLatin1(property.name).c_str(),
+                  terminalLatin1(property.text).c_str());
     } else {
-      std::printf("  %s %d\n", property.name.c_str(), property.value);
+      std::printf("  %s %d\n", terminalLatin1(property.name).c_str(), property.value);
     }
   }
 }
@@ -143,17 +148,31 @@ void printJson(const std::string& path, const FonInfo& info) {
   std::printf("]}\n");
 }
 
+// The FON file at `path` for reading, when it is a regular file (a FIFO is never waited on).
+std::FILE* openFon(const std::string& path, FontSourceFailure& failure) {
+  int fd = fontFileOpen(path.c_str(), failure);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    failure = {reasonNone, errno};
+    ::close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 int cliInfo(const std::string& path, bool json) {
-  std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+  FontSourceFailure failure;
+  std::unique_ptr<std::FILE, FileClose> file(openFon(path, failure));
   if (!file) {
-    cliError(path + ": the file cannot be opened");
+    std::string why = cliReason(failure.reason, failure.systemError);
+    cliError(path + ": " + cliMessage(messageCannotOpen, why.c_str()));
     return exitFailure;
   }
   FonInfo info;
   if (!readFonInfo(file.get(), info)) {
-    cliError(path + ": not a FON file with X font information");
+    cliError(cliMessage(messageNotFon, path.c_str()));
     return exitFailure;
   }
   json ? printJson(path, info) : printText(path, info);

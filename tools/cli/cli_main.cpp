@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "glyphdesk/compiler/memory.h"
+#include "glyphdesk/compiler/temp_files.h"
 #include "tools/cli/cli.h"
 
 namespace {
@@ -18,9 +19,9 @@ constexpr char usageText[] =
     "        (default DIR: the current directory). --index rebuilds DIR/fonts.dir\n"
     "        afterwards; --progress shows a progress line even when stderr is not a\n"
     "        terminal; -q prints only problems and the summary.\n"
-    "  index DIR\n"
+    "  index [--] DIR\n"
     "        Rebuild DIR/fonts.dir from the FON, PCF and BDF files in DIR.\n"
-    "  info [--json] FILE.fon\n"
+    "  info [--json] [--] FILE.fon\n"
     "        Show the X font name, rows, code range, FNT version, face names and the\n"
     "        X font properties stored in a FON file.\n"
     "\n"
@@ -38,7 +39,9 @@ int parseCompile(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "-o" || arg == "--output") {
-      if (++i == argc) return usageError("option " + std::string(arg) + " needs a directory");
+      if (++i == argc || argv[i][0] == '\0') {
+        return usageError("option " + std::string(arg) + " needs a directory");
+      }
       options.outputDirectory = argv[i];
     } else if (arg == "--index") {
       options.rebuildIndex = true;
@@ -61,11 +64,14 @@ int parseCompile(int argc, char** argv) {
 int parseInfo(int argc, char** argv) {
   bool json = false;
   std::string path;
+  bool options = true;
   for (int i = 2; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--json") {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--json") {
       json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + std::string(arg));
     } else if (!path.empty()) {
       return usageError("info takes one FON file");
@@ -90,8 +96,9 @@ int dispatch(int argc, char** argv) {
   }
   if (command == "compile") return parseCompile(argc, argv);
   if (command == "index") {
-    if (argc != 3) return usageError("index takes one directory");
-    return cliIndex(argv[2]);
+    int at = argc == 4 && std::strcmp(argv[2], "--") == 0 ? 3 : 2;
+    if (argc != at + 1 || argv[at][0] == '\0') return usageError("index takes one directory");
+    return cliIndex(argv[at]);
   }
   if (command == "info") return parseInfo(argc, argv);
   return usageError("unknown command " + std::string(command));
@@ -101,6 +108,8 @@ int dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   memInit();
+  tempFilesRemoveOnSignals();
+  cliTerminalInit();
   int status = dispatch(argc, argv);
   memTerm();
   return status;

@@ -1,6 +1,7 @@
 // The command-line tool's reporter: the language bundle beside the program, stderr as the sink.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "glyphdesk/shell/bundle_reporter.h"
@@ -24,7 +25,7 @@ HINSTANCE loadBundle() {
 }  // namespace
 
 void cliError(const std::string& text) {
-  std::fprintf(stderr, "glyphdesk-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "glyphdesk-cli: %s\n", terminalText(text).c_str());
 }
 
 Reporter& cliReporter() {
@@ -38,4 +39,9 @@ std::string cliMessage(unsigned id, ...) {
   std::string text = cliReporter().vformat(id, messageLimit, args);
   va_end(args);
   return text;
+}
+
+std::string cliReason(int reason, int systemError) {
+  if (reason != 0) return cliMessage(static_cast<unsigned>(reason));
+  return std::strerror(systemError);
 }

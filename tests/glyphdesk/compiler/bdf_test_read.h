@@ -22,6 +22,7 @@ class BdfRead {
     memFailAt(0);
     detail = readerDiagnostics().detail;
     line = readerDiagnostics().line;
+    reason = readerDiagnostics().reason;
   }
   ~BdfRead() {
     bdfFontRelease(std::move(record));
@@ -69,6 +70,7 @@ class BdfRead {
   int result = 0;
   int detail = 0;
   int line = 0;
+  int reason = 0;  // what explains a rejection beside the detail
   FontRecordPtr record;
 
  private:

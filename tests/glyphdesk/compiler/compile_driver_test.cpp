@@ -2,6 +2,8 @@
 #include "glyphdesk/compiler/compile_driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "glyphdesk/compiler/atom_table.h"
+#include "glyphdesk/compiler/memory.h"
 #include "support/fon_dump.h"
 #include "support/font_builder.h"
 #include "support/temp_dir.h"
@@ -116,6 +119,105 @@ TEST_F(CompileTest, RejectedBdfReportsFileDetailAndLine) {
   EXPECT_TRUE(entries().empty());  // stopped: the second file was not compiled
 }
 
+// Damaged compressed input is a rejection of its own, wherever in the stream the damage lies;
+// a header that is not the codec's says so.
+TEST_F(CompileTest, DamagedCompressedInputIsRejectedAsDamaged) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  } cases[] = {
+      {"name-changed.bdf.gz", "[1562]"}, {"midstream.bdf.gz", "[1562]"},
+      {"truncated.bdf.gz", "[1562]"},    {"bad-code.bdf.Z", "[1562]"},
+      {"bad-header.bdf.gz", "[1564]"},   {"bad-header.bdf.Z", "[1563]"},
+  };
+  for (const Case& c : cases) {
+    reporter.shown.clear();
+    std::string file = std::string(GD_TEST_DATA) + "/compressed/" + c.file;
+    EXPECT_EQ(compile({file}), resultFailed) << c.file;
+    ASSERT_EQ(reporter.shown.size(), 1u) << c.file;
+    std::string expected = "[1350] cannot compile " + std::string(c.file) + "." + c.shown;
+    EXPECT_EQ(reporter.shown[0].substr(0, expected.size()), expected) << reporter.shown[0];
+    EXPECT_TRUE(entries().empty()) << c.file;
+  }
+}
+
+// pcf/micro.fon is a PCF font under a FON name: compiled into its own directory, its output
+// would replace it. That, a hard link and a symbolic link at the output name are refused.
+TEST_F(CompileTest, OutputThatIsTheInputItselfIsRefused) {
+  std::vector<unsigned char> pcf = readFileBytes(std::string(GD_TEST_DATA) + "/pcf/micro.fon");
+  std::string own = out.file("micro.fon");
+  writeFileBytes(own, pcf);
+  std::string linked = in.file("linked.pcf");
+  writeFileBytes(linked, pcf);
+  ASSERT_EQ(link(linked.c_str(), out.file("linked.fon").c_str()), 0);
+  std::string pointed = in.file("pointed.pcf");
+  writeFileBytes(pointed, pcf);
+  fs::create_symlink(pointed, out.path() / "pointed.fon");
+  for (const std::string& source : {own, linked, pointed}) {
+    reporter.shown.clear();
+    EXPECT_EQ(compile({source}), resultCannotCreate) << source;
+    EXPECT_EQ(readerDiagnostics().reason, reasonSameFile) << source;
+    std::string output = out.path().string() + "/" + fs::path(source).stem().string() + ".fon";
+    EXPECT_EQ(reporter.shown,
+              std::vector<std::string>{"[1353] " + source + " is its own output " + output});
+    EXPECT_EQ(readFileBytes(source), pcf) << source;
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"linked.fon", "micro.fon", "pointed.fon"}));
+}
+
+// Rejections that no detail names still say why; for BDF the text names the line's keyword.
+TEST_F(CompileTest, RejectionsWithoutADetailGiveTheirReason) {
+  std::vector<unsigned char> bytes = readFileBytes(fixtures + "fixed.bdf");
+  const std::string font(bytes.begin(), bytes.end());
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  std::string onlyUnencoded =
+      with(with(font.substr(0, font.find("STARTCHAR B")), "CHARS 4", "CHARS 1"), "ENCODING 65",
+           "ENCODING -1") +
+      "ENDFONT\n";
+  struct Case {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {with(font, "STARTPROPERTIES 4", "STARTPROPERTIES 2000000000"), "[2882]"},
+      {with(font, "BBX 5 7 0 0", "BBX -5 7 0 0"), "[2880]"},
+      {with(font, "FONT_ASCENT 8", "FONT_ASCENT 200000"), "[2884]"},
+      {with(font, "FONT_ASCENT 8", "FONT_ASCENT eight"), "[2881]"},
+      {with(font, "FONT_ASCENT 8", "COPYRIGHT \"none\""), "[2883]"},
+      {onlyUnencoded, "[2885]"},
+  };
+  for (const Case& c : cases) {
+    reporter.shown.clear();
+    writeFileBytes(in.file("font.bdf"), std::vector<unsigned char>(c.text.begin(), c.text.end()));
+    EXPECT_EQ(compile({in.file("font.bdf")}), resultFailed) << c.shown;
+    ASSERT_EQ(reporter.shown.size(), 1u) << c.shown;
+    std::string expected = std::string("[1350] cannot compile font.bdf.") + c.shown + "[1351] line";
+    EXPECT_EQ(reporter.shown[0].substr(0, expected.size()), expected) << reporter.shown[0];
+  }
+}
+
+// Memory that runs out anywhere in a compile is named as the reason, for PCF input too.
+TEST_F(CompileTest, MemoryThatRunsOutIsTheReasonShown) {
+  std::string pcf = in.file("micro.pcf");
+  fs::copy_file(std::string(GD_TEST_DATA) + "/pcf/micro.fon", pcf);
+  int failures = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 500) << "the compile never completed";
+    reporter.shown.clear();
+    memFailAt(nth);
+    int result = compile({pcf});
+    memFailAt(0);
+    if (result == resultSuccess) break;
+    ++failures;
+    EXPECT_EQ(result, resultFailed) << nth;
+    ASSERT_EQ(reporter.shown.size(), 1u) << nth;
+    EXPECT_EQ(reporter.shown[0], "[1350] cannot compile micro.pcf.[1565]") << nth;
+  }
+  EXPECT_GE(failures, 10);
+}
+
 TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
   EXPECT_EQ(compile({in.file("missing.bdf"), fixtures + "fixed.bdf"}), resultCannotOpen);
   EXPECT_TRUE(reporter.shown.empty());
@@ -130,6 +232,10 @@ TEST_F(CompileTest, TargetThatCannotBeWrittenAnswers88) {
   names[1] = source.c_str();
   EXPECT_EQ(fontCompile(2, names, target.c_str(), reporter), resultCannotCreate);
   EXPECT_EQ(fontCompile(2, names, out.file("missing/dir").c_str(), reporter), resultCannotCreate);
+  fs::path previous = fs::current_path();
+  fs::current_path(out.path());
+  EXPECT_EQ(fontCompile(2, names, "", reporter), resultCannotCreate);  // not the current directory
+  fs::current_path(previous);
   EXPECT_EQ(entries(), std::vector<std::string>{"not-a-directory"});
 }
 
@@ -169,6 +275,8 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
       result = compile({fixtures + "twobyte.bdf"}, &files);
       if (files.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
       EXPECT_EQ(result, c.expected) << "operation " << static_cast<int>(c.operation) << " #" << nth;
+      int error = c.operation == FailingOutputFileSystem::Operation::write ? ENOSPC : EIO;
+      EXPECT_EQ(readerDiagnostics().systemError, error) << "the reason the tool gives";
       EXPECT_EQ(readFileBytes(fon), old);
       EXPECT_EQ(entries(), std::vector<std::string>{"twobyte.fon"});
       std::vector<std::string> message;
@@ -178,6 +286,38 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(result, resultSuccess);
     EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "twobyte.fon"), readFileBytes(fon)));
   }
+}
+
+// A FON file compiled over an existing one keeps its mode (and, where the process may, its owner
+// and group); a symbolic link at the output name is replaced, and the file it points to is left.
+TEST_F(CompileTest, ReplacedOutputKeepsItsModeAndOwner) {
+  std::string fon = out.file("fixed.fon");
+  writeFileBytes(fon, {'o', 'l', 'd'});
+  ASSERT_EQ(chmod(fon.c_str(), 0640), 0);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(fon.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(compile({fixtures + "fixed.bdf"}), resultSuccess);
+  struct stat status {};
+  ASSERT_EQ(stat(fon.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(status.st_uid, root ? 65534u : geteuid());
+  EXPECT_EQ(status.st_gid, root ? 65534u : getegid());
+  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(fon)));
+
+  std::string target = in.file("elsewhere");
+  writeFileBytes(target, {'k', 'e', 'p', 't'});
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  fs::create_symlink(target, out.path() / "twobyte.fon");
+  mode_t mask = umask(022);
+  int result = compile({fixtures + "twobyte.bdf"});
+  umask(mask);
+  ASSERT_EQ(result, resultSuccess);
+  ASSERT_EQ(lstat(out.file("twobyte.fon").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_mode & 07777, 0644u);  // a new file: the link's target lends nothing
+  EXPECT_EQ(readFileBytes(target), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
 }
 
 TEST_F(CompileTest, FontTooLargeAnswers90AndKeepsTheOldFile) {

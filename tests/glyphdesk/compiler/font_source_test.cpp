@@ -254,3 +254,59 @@ TEST_F(CompressedRealFont, NarrowAndDamagedStreamsFailCleanly) {
   Bytes notGzip = {'n', 'o', 't'};
   EXPECT_FALSE(fontSourceOpenMemory(notGzip.data(), notGzip.size(), FontSourceCodec::gzip));
 }
+
+namespace {
+
+std::string compressedFixture(const std::string& name) {
+  return std::string(GD_TEST_DATA) + "/compressed/" + name;
+}
+
+}  // namespace
+
+// Each fixture is fon/fixed.bdf compressed and then damaged (tests/data/README.md): the damage
+// is told apart from a clean end, also where it lies past the last byte a reader takes.
+TEST(FontSource, DamagedCompressedFixturesAreToldApartFromTheirEnd) {
+  Bytes original = readFileBytes(std::string(GD_TEST_DATA) + "/fon/fixed.bdf");
+  struct Case {
+    const char* file;
+    int reason;
+  } cases[] = {{"name-changed.bdf.gz", reasonDamaged},
+               {"midstream.bdf.gz", reasonDamaged},
+               {"truncated.bdf.gz", reasonDamaged},
+               {"bad-code.bdf.Z", reasonDamaged}};
+  for (const Case& c : cases) {
+    FontSourceFailure failure;
+    auto source = fontSourceOpen(compressedFixture(c.file).c_str(), &failure);
+    ASSERT_TRUE(source) << c.file;
+    EXPECT_FALSE(failure.failed()) << c.file;
+    Bytes decoded = readAll(*source);
+    EXPECT_LE(decoded.size(), original.size()) << c.file;
+    fontSourceFinish(*source);
+    EXPECT_EQ(fontSourceFailure(*source).reason, c.reason) << c.file;
+  }
+  for (auto [file, reason] : {std::pair{"bad-header.bdf.gz", reasonGzipHeader},
+                              std::pair{"bad-header.bdf.Z", reasonCompressHeader}}) {
+    FontSourceFailure failure;
+    EXPECT_FALSE(fontSourceOpen(compressedFixture(file).c_str(), &failure)) << file;
+    EXPECT_EQ(failure.reason, reason) << file;
+  }
+}
+
+TEST(FontSource, GoodGzipMembersAndTrailingPaddingEndCleanly) {
+  TempDir dir;
+  Bytes original = readFileBytes(std::string(GD_TEST_DATA) + "/fon/fixed.bdf");
+  std::string name = dir.file("fixed.bdf");
+  writeFileBytes(name, original);
+  ASSERT_EQ(runCommand("gzip -kf " + name), 0);
+  Bytes member = readFileBytes(name + ".gz");
+  Bytes twoMembers = member;
+  twoMembers.insert(twoMembers.end(), member.begin(), member.end());
+  twoMembers.insert(twoMembers.end(), 512, 0);  // padding after the last member is ignored
+  auto source = fontSourceOpenMemory(twoMembers.data(), twoMembers.size(), FontSourceCodec::gzip);
+  ASSERT_TRUE(source);
+  Bytes expected = original;
+  expected.insert(expected.end(), original.begin(), original.end());
+  EXPECT_EQ(readAll(*source), expected);
+  fontSourceFinish(*source);
+  EXPECT_FALSE(fontSourceFailure(*source).failed());
+}

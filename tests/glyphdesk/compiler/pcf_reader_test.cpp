@@ -548,6 +548,28 @@ INSTANTIATE_TEST_SUITE_P(Defects, PcfMalformedTest, ::testing::ValuesIn(defects)
                            return name;
                          });
 
+// Counts and sizes beyond what a read keeps make the font too large before anything is read for
+// them, also where the input's size is unknown (gzip) and the tables could hold them.
+TEST(PcfLimits, DeclaredCountsBeyondWhatAReadKeepsAreTooLarge) {
+  std::pair<const char*, void (*)(T&)> cases[] = {
+      {"metrics", [](T& t) { put32(t[2].body, 0, 300000); }},
+      {"bitmaps", [](T& t) { put32(t[3].body, blockSizesAt + 8, 9u << 20); }},
+  };
+  for (const auto& [name, change] : cases) {
+    std::vector<Table> tables = buildTables(FontSpec{});
+    change(tables);
+    std::vector<uint8_t> bytes = assemble(tables);
+    for (FontSourceCodec codec : {FontSourceCodec::plain, FontSourceCodec::gzip}) {
+      ReadResult r = readBytes(codec == FontSourceCodec::plain ? bytes : gzipBytes(bytes),
+                               compilerGlyphFormat, codec);
+      EXPECT_EQ(r.code, resultTooLarge) << name;
+      EXPECT_EQ(readerDiagnostics().reason, reasonTooLarge) << name;
+      EXPECT_EQ(r.record->font, nullptr) << name;
+    }
+    atomsFree();
+  }
+}
+
 TEST_F(PcfReaderTest, UnsupportedRequestedFormatFails) {
   std::vector<uint8_t> bytes = buildPcf(FontSpec{});
   for (GlyphFormat format : {GlyphFormat{1, 0, 3, 1}, GlyphFormat{1, 0, 1, 8}}) {

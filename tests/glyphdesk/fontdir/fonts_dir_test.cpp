@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphdesk/compiler/memory.h"
 #include "glyphdesk/fontdir/fon_reader.h"
 #include "support/temp_dir.h"
 
@@ -172,9 +173,35 @@ TEST(FontsDir, ReplacesAtomicallyAndLeavesNothingBehind) {
   EXPECT_EQ(entries, 3u) << "no temporary file is left";
 }
 
+// A rebuilt index keeps the mode (and, where the process may, the owner and group) of the one it
+// replaces; a new one gets 0666 less the umask.
+TEST(FontsDir, ReplacedIndexKeepsItsModeAndOwner) {
+  TempDir dir;
+  writeFileBytes(dir.file("x.fon"), fonNamed("-X"));
+  mode_t mask = umask(027);
+  bool made = fontsDirRebuild(dir.path().string());
+  umask(mask);
+  ASSERT_TRUE(made);
+  struct stat status {};
+  ASSERT_EQ(stat(dir.file("fonts.dir").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(chmod(dir.file("fonts.dir").c_str(), 0600), 0);
+  bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(dir.file("fonts.dir").c_str(), 65534, 65534), 0);
+  }
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  ASSERT_EQ(stat(dir.file("fonts.dir").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_uid, root ? 65534u : geteuid());
+  EXPECT_EQ(readText(dir.file("fonts.dir")), "1         \r\nx.fon\t-x\r\n");
+}
+
 TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
   TempDir dir;
   EXPECT_FALSE(fontsDirRebuild(dir.file("missing")));
+  EXPECT_FALSE(fontsDirRebuild(""));  // names no directory, not the root
   // An index that cannot be replaced: a directory in its place.
   std::filesystem::create_directories(dir.path() / "fonts.dir" / "inside");
   writeFileBytes(dir.file("x.fon"), fonNamed("-X"));
@@ -190,6 +217,34 @@ TEST(FontsDir, FailureAnswersFalseAndKeepsTheOldIndex) {
   EXPECT_FALSE(fontsDirRebuild(dir.path().string()));
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n");
+}
+
+// Memory that runs out while a font is read stops the rebuild: no entry is silently dropped.
+TEST(FontsDir, FontsThatCannotBeReadForWantOfMemoryKeepTheOldIndex) {
+  TempDir dir;
+  writeText(dir.file("a.bdf"), bdfNamed("-A"));
+  writeText(dir.file("b.bdf"), bdfNamed("-B"));
+  writeFileBytes(dir.file("c.fon"), fonNamed("-C"));
+  ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
+  const std::string whole = readText(dir.file("fonts.dir"));
+  int refused = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 200) << "the rebuild never completed";
+    writeText(dir.file("fonts.dir"), "old\r\n");
+    FontsDirFailure failure;
+    memFailAt(nth);
+    bool rebuilt = fontsDirRebuild(dir.path().string(), nullptr, &failure);
+    memFailAt(0);
+    if (rebuilt) {
+      EXPECT_EQ(readText(dir.file("fonts.dir")), whole) << nth;
+      break;
+    }
+    ++refused;
+    EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n") << nth;
+    EXPECT_EQ(failure.step, FontsDirFailure::Step::reading) << nth;
+    EXPECT_EQ(failure.systemError, ENOMEM) << nth;
+  }
+  EXPECT_GE(refused, 2);
 }
 
 TEST(FonReader, RejectsDamagedSnfResources) {
