@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "glyphdesk/fontdir/path_join.h"
 #include "glyphdesk/shell/program_state.h"
 #include "platform/controls.h"
 #include "platform/window.h"
@@ -34,5 +35,3 @@ void drawTransparentBitmap(HDC dc, int x, int y, HBITMAP bitmap, COLORREF transp
 
 // The directory drive `letter` ('a' to 'z') is mounted on; empty for a letter no drive has.
 std::string driveMountPoint(char letter);
-// The path of `name` in `directory` ("/" has no separator to add).
-std::string pathJoin(const std::string& directory, const std::string& name);

@@ -109,11 +109,6 @@ std::string driveMountPoint(char letter) {
   return path;
 }
 
-std::string pathJoin(const std::string& directory, const std::string& name) {
-  if (directory.empty() || directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
 bool fileListFill(HWND mainWindow, int listId, int pathId, const std::string& pattern,
                   const std::string& directory) {
   HWND list = GetDlgItem(mainWindow, listId);
