@@ -23,6 +23,7 @@ struct BrowserState {
 
 struct ProgramState {
   HINSTANCE instance = nullptr;  // the program's own resources
+  HINSTANCE language = nullptr;  // the language library
   HWND mainWindow = nullptr;
   HMENU menu = nullptr;
   std::string sourceDirectory;

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "glyphdesk/fontdir/font_list_ops.h"
 #include "glyphdesk/shell/browser.h"
 #include "glyphdesk/shell/main_window_ids.h"
+#include "glyphdesk/shell/program_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/resource_formats.h"
 #include "resources/glyphdesk/glyphdesk_resources.h"
@@ -23,13 +26,41 @@ namespace browsertest {
 
 namespace {
 
+void addFilterEntries(HWND window, const ProgramState& state) {
+  for (unsigned id : {textFilterBdf, textFilterPcf}) {
+    std::string text = programText(state, id);
+    SendDlgItemMessageA(window, idFileTypeFilter, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendDlgItemMessageA(window, idFileTypeFilter, CB_SETCURSEL, 0, 0);
+}
+
+// The main window's procedure as far as the browser and the list commands need it.
 INT_PTR mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* state = reinterpret_cast<ProgramState*>(lParam);
     programStateAttach(window, state);
     state->instance = programPictures();
+    state->language = bundle();
+    state->menu = LoadMenuA(bundle(), MAKEINTRESOURCEA(mainMenuId));
+    SetMenu(window, state->menu);
     state->sourcePattern = "*.bdf";
     state->sourceDirectory = state->targetDirectory = platform::currentDirectory();
+    addFilterEntries(window, *state);
+  } else if (message == WM_COMMAND && lParam != 0) {
+    switch (LOWORD(wParam)) {
+      case idSourceList:
+        sourceSelectionChanged(window);
+        break;
+      case idTargetList:
+        targetSelectionChanged(window);
+        break;
+      case idFileTypeFilter:
+        applyFileTypeFilter(window);
+        break;
+      default:
+        break;
+    }
   }
   return browserHandleMessage(window, message, wParam, lParam);
 }
@@ -97,6 +128,7 @@ void BrowserTest::SetUp() {
 
 void BrowserTest::TearDown() {
   if (IsWindow(main_)) DestroyWindow(main_);
+  if (state_.menu) DestroyMenu(state_.menu);
   WindowTest::TearDown();
   platform::driveSetMountTable(nullptr);
   chdir("/");
