@@ -228,6 +228,8 @@ extern "C" int registrySetString(int id, const char* value) {
   return qz::guarded(0, [&] {
     const qz::StringKeyword* k = qz::stringKeyword(id);
     if (k == nullptr) return 0;
+    // Reads return at most kReadSize - 1 characters: a longer value could never be read back.
+    if (value != nullptr && ::strnlen(value, qz::kReadSize) >= qz::kReadSize) return 0;
     qz::StoreState& s = qz::store();
     if (!s.masterMode) {
       int lock = qz::keywordLock(k->name);

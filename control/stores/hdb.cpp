@@ -2,6 +2,7 @@
 // "HostList" section names the entries and whose entry sections hold their settings.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <optional>
@@ -79,25 +80,26 @@ std::optional<Found> findEntry(const char* host, const std::optional<std::string
   return std::nullopt;
 }
 
-HostNode* findHostExact(const char* host) {
+HostNode* findHostExact(std::list<HostNode>& hosts, const char* host) {
   if (host == nullptr) return nullptr;
-  for (HostNode& n : db.hosts) {
+  for (HostNode& n : hosts) {
     if (n.host == host) return &n;
   }
   return nullptr;
 }
 
-Found insertEntry(const std::string& host, const std::optional<std::string>& user) {
-  HostNode* node = findHostExact(host.c_str());
+HostNode* findHostExact(const char* host) {
+  return findHostExact(db.hosts, host);
+}
+
+void insertEntry(std::list<HostNode>& hosts, const std::string& host,
+                 const std::optional<std::string>& user) {
+  HostNode* node = findHostExact(hosts, host.c_str());
   if (node == nullptr) {
-    db.hosts.push_front(HostNode{host, {}});
-    node = &db.hosts.front();
+    hosts.push_front(HostNode{host, {}});
+    node = &hosts.front();
   }
   node->users.push_front(UserRecord{user});
-  for (auto n = db.hosts.begin(); n != db.hosts.end(); ++n) {
-    if (&*n == node) return Found{n, n->users.begin()};
-  }
-  return Found{db.hosts.begin(), db.hosts.begin()->users.begin()};
 }
 
 void eraseRecord(const Found& f) {
@@ -112,17 +114,41 @@ bool usableNames(const char* host, const char* user) {
   return entryName(host, userOf(user)).size() <= kMaxEntryName;
 }
 
-void loadKey(const std::string& key) {
-  size_t open = key.find('(');
-  std::string host = key.substr(0, open);
-  std::optional<std::string> user;
-  if (open != std::string::npos) {
-    size_t close = key.find(')', open + 1);
-    std::string u =
-        key.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-    if (!u.empty()) user = u;
+// The index of the "HostList" key names, in file order: the host before the first "(", the
+// user after it up to the next ")".
+std::list<HostNode> indexOf(const std::vector<std::string>& keys) {
+  std::list<HostNode> hosts;
+  for (const std::string& key : keys) {
+    size_t open = key.find('(');
+    std::string host = key.substr(0, open);
+    std::optional<std::string> user;
+    if (open != std::string::npos) {
+      size_t close = key.find(')', open + 1);
+      std::string u =
+          key.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+      if (!u.empty()) user = u;
+    }
+    if (!host.empty()) insertEntry(hosts, host, user);
   }
-  if (!host.empty()) insertEntry(host, user);
+  return hosts;
+}
+
+// A file is a host database when it has a "HostList" section (empty or not) or no sections.
+bool holdsHostList(const platform::ProfileReader& f) {
+  std::vector<std::string> sections = f.sectionNames();
+  return sections.empty() || std::any_of(sections.begin(), sections.end(), [](const auto& name) {
+           return ::strcasecmp(name.c_str(), "HostList") == 0;
+         });
+}
+
+platform::ProfileEditor editFile() {
+  return platform::ProfileEditor(filePath().c_str(), kHostFileMode, platform::ModeRule::always);
+}
+
+// Every change first takes the index from the file under its lock, so that entries other
+// processes added or deleted since the load are seen.
+void takeIndexFrom(const platform::ProfileEditor& f) {
+  db.hosts = indexOf(f.keyNames("HostList"));
 }
 
 // Creates the entry when needed and writes one setting (null key: none), all in one update of
@@ -130,14 +156,15 @@ void loadKey(const std::string& key) {
 int setEntry(const char* host, const char* user, const char* key, const char* value) {
   if (!usableNames(host, user)) return 0;
   std::optional<std::string> u = userOf(user);
+  platform::ProfileEditor f = editFile();
+  if (!f.ok()) return 0;
+  takeIndexFrom(f);
   std::optional<Found> found = findEntry(host, u);
   std::string name = found ? entryName(found->node->host, found->record->user) : entryName(host, u);
-  platform::ProfileEditor f(filePath().c_str(), kHostFileMode);
-  if (!f.ok()) return 0;
   bool ok = found || f.write("HostList", name.c_str(), "");
   if (ok && key != nullptr) ok = f.write(name.c_str(), key, value);
   if (!ok || !f.commit()) return 0;
-  if (!found) insertEntry(host, u);
+  if (!found) insertEntry(db.hosts, host, u);
   return 1;
 }
 
@@ -182,10 +209,10 @@ extern "C" int hdbInit(const char* path, int reload) {
       ++db.loadCount;
       return 1;
     }
-    std::vector<std::string> keys = platform::ProfileReader(db.path.c_str()).keyNames("HostList");
-    if (keys.empty()) return 0;
+    platform::ProfileReader file(db.path.c_str());
+    if (!file.exists() || !holdsHostList(file)) return 0;
     try {
-      for (const std::string& k : keys) loadKey(k);
+      db.hosts = indexOf(file.keyNames("HostList"));
     } catch (const std::bad_alloc&) {
       db.hosts.clear();
       return 0;
@@ -278,11 +305,16 @@ extern "C" int hdbSetHostInt(const char* host, const char* user, const char* key
 
 extern "C" int hdbDeleteEntry(const char* host, const char* user) {
   return qz::guarded(0, [&] {
+    if (!platform::pathExists(filePath())) {
+      db.hosts.clear();  // no file, no entries
+      return 1;
+    }
+    platform::ProfileEditor f = editFile();
+    if (!f.ok()) return 0;
+    takeIndexFrom(f);
     std::optional<Found> found = findEntry(host, userOf(user));
     if (!found) return 1;
     std::string name = entryName(found->node->host, found->record->user);
-    platform::ProfileEditor f(filePath().c_str(), kHostFileMode);
-    if (!f.ok()) return 0;
     f.write("HostList", name.c_str(), nullptr);
     f.write(name.c_str(), nullptr, nullptr);
     if (!f.commit()) return 0;

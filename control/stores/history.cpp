@@ -58,6 +58,10 @@ uint32_t next(const HistoryList* h, uint32_t i) {
   return i + 1 == h->capacity ? 0 : i + 1;
 }
 
+platform::ProfileEditor editFile() {
+  return platform::ProfileEditor(filePath().c_str(), kHistoryFileMode, platform::ModeRule::always);
+}
+
 template <class File>
 bool valid(const HistoryList* h, const File& f) {
   if (h == nullptr || openHandles.count(h) == 0 || h->tag != h) return false;
@@ -155,7 +159,7 @@ extern "C" HistoryList* historyInitHistory(const char* name, uint32_t capacity) 
     auto h =
         std::make_unique<HistoryList>(HistoryList{nullptr, name, capacity, 0, capacity, capacity});
     h->tag = h.get();
-    platform::ProfileEditor f(filePath().c_str(), kHistoryFileMode);
+    platform::ProfileEditor f = editFile();
     if (!f.ok()) return nullptr;
     if (f.getInt(name, "historyLength", 0) != static_cast<int>(capacity)) {
       std::string id = std::to_string(newGeneration(f.getInt(name, "historyID", 0)));
@@ -213,7 +217,7 @@ extern "C" int historyGetHistoryStringByIndex(HistoryList* list, uint32_t positi
 extern "C" int historyAddHistoryString(HistoryList* list, const char* text) {
   if (!usableText(text)) return 0;
   return qz::guarded(0, [&] {
-    platform::ProfileEditor f(filePath().c_str(), kHistoryFileMode);
+    platform::ProfileEditor f = editFile();
     if (!f.ok() || !valid(list, f)) return 0;
     uint32_t start = first(list, f);
     uint32_t slot = start == 0 ? list->capacity - 1 : start - 1;
@@ -228,7 +232,7 @@ extern "C" int historyAddHistoryString(HistoryList* list, const char* text) {
 extern "C" int historyDeleteHistoryString(HistoryList* list, const char* text) {
   if (text == nullptr || text[0] == '\0') return 0;
   return qz::guarded(0, [&] {
-    platform::ProfileEditor f(filePath().c_str(), kHistoryFileMode);
+    platform::ProfileEditor f = editFile();
     if (!f.ok() || !valid(list, f)) return 0;
     removeText(list, f, text);
     return f.commit() ? 1 : 0;
@@ -237,7 +241,7 @@ extern "C" int historyDeleteHistoryString(HistoryList* list, const char* text) {
 
 extern "C" int historyDeleteHistory(HistoryList* list) {
   return qz::guarded(0, [&] {
-    platform::ProfileEditor f(filePath().c_str(), kHistoryFileMode);
+    platform::ProfileEditor f = editFile();
     if (!f.ok() || !valid(list, f)) return 0;
     f.write(list->name.c_str(), nullptr, nullptr);
     return f.commit() ? 1 : 0;

@@ -1,6 +1,8 @@
 // Error codes of the platform layer and the calling thread's last error.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 constexpr LONG ERROR_SUCCESS = 0;
@@ -13,6 +15,7 @@ constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr LONG ERROR_BAD_FORMAT = 11;  // not a program this system can run
 constexpr LONG ERROR_OUTOFMEMORY = 14;
 constexpr LONG ERROR_NO_MORE_FILES = 18;
+constexpr LONG ERROR_WRITE_PROTECT = 19;
 constexpr LONG ERROR_SHARING_VIOLATION = 32;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_DISK_FULL = 112;
@@ -32,6 +35,7 @@ constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 constexpr LONG ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr LONG ERROR_TIMEOUT = 1460;
+constexpr LONG ERROR_CANT_RESOLVE_FILENAME = 1921;  // a symbolic link where a file must be
 constexpr LONG ERROR_NOT_CONNECTED = 2250;
 
 // The last error the calling thread's calls set (each thread has its own).
@@ -47,5 +51,8 @@ DWORD errorFromErrno(int error);
 BOOL failWithErrno();
 // Sets the last error and answers FALSE.
 BOOL failWith(DWORD error);
+// Records a failed file operation: the last error from errno and, in debug builds, a line on
+// standard error naming the operation, the file and the reason. errno stays as it was.
+void fileOperationFailed(const char* operation, const std::string& path);
 
 }  // namespace platform

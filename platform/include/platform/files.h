@@ -14,13 +14,22 @@ namespace platform {
 // Result of a whole-file read: the file is there, is missing, or could not be read.
 enum class ReadResult { ok, missing, failed };
 
-// Reads the whole file at path into out.
-ReadResult fileReadAll(const std::string& path, std::string& out);
+// Whether a symbolic link at a file's own name is followed or refused (a failure).
+enum class Links { follow, refuse };
 
-// Replaces the file at path with data atomically: the data is written beside it, flushed,
-// and renamed over it; the directory is flushed too. An existing file keeps its mode;
-// a new file gets newMode. On failure the old file is left as it was and nothing is left beside it.
-bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode);
+// Reads the whole file at path into out.
+ReadResult fileReadAll(const std::string& path, std::string& out, Links links = Links::follow);
+
+// The permission bits of a replacement: those of the file it replaces (a new file gets the mode
+// given), or always the mode given (private stores).
+enum class ModeRule { keepExisting, always };
+
+// Replaces the file at path with data atomically: the data is written beside it (path + ".tmp"),
+// flushed, and renamed over it; the directory is flushed too. A symbolic link at path or at the
+// temporary name is refused, not followed. On failure the old file is left as it was and nothing
+// is left beside it; failures leave their reason in the last-error code.
+bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode,
+                       ModeRule rule = ModeRule::keepExisting);
 
 bool pathExists(const std::string& path);
 bool directoryExists(const std::string& path);
@@ -60,7 +69,7 @@ class FileDescriptor {
 };
 
 // Exclusive advisory lock on a file, held through a lock file beside it (path + ".lock"); an
-// empty path locks nothing.
+// empty path locks nothing. A lock file that is a symbolic link is refused (not locked).
 class FileLock {
  public:
   explicit FileLock(const std::string& path);

@@ -79,9 +79,11 @@ bool profileApplyWrite(std::string_view text, const char* section, const char* k
 
 // Read-modify-write of one INI file under an exclusive lock: loads the file, applies the
 // changes in memory and replaces the file atomically on commit. Without a commit nothing changes.
+// A symbolic link at the file's name (or at its lock or temporary file) is refused: the editor is
+// not ok, or the commit fails, with the reason in the last-error code.
 class ProfileEditor {
  public:
-  ProfileEditor(const char* fileName, mode_t newMode);
+  ProfileEditor(const char* fileName, mode_t newMode, ModeRule rule = ModeRule::keepExisting);
   ~ProfileEditor();
   ProfileEditor(const ProfileEditor&) = delete;
   ProfileEditor& operator=(const ProfileEditor&) = delete;
@@ -101,6 +103,7 @@ class ProfileEditor {
  private:
   std::string path_;
   mode_t newMode_;
+  ModeRule rule_;
   FileLock lock_;
   std::unique_ptr<ProfileModel> model_;
   bool existed_ = false;

@@ -2,6 +2,8 @@
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,11 +28,13 @@ DWORD errorFromErrno(int error) {
     case ENOENT:
       return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case ELOOP:
       return ERROR_PATH_NOT_FOUND;
+    case ELOOP:
+      return ERROR_CANT_RESOLVE_FILENAME;
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
       return ERROR_ACCESS_DENIED;
     case EBADF:
@@ -67,6 +71,18 @@ BOOL failWithErrno() {
 BOOL failWith(DWORD error) {
   SetLastError(error);
   return FALSE;
+}
+
+void fileOperationFailed(const char* operation, const std::string& path) {
+  int error = errno;
+  SetLastError(errorFromErrno(error));
+#ifndef NDEBUG
+  std::fprintf(stderr, "%s %s: %s\n", operation, path.c_str(), std::strerror(error));
+#else
+  (void)operation;
+  (void)path;
+#endif
+  errno = error;
 }
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/errors.h"
+
 namespace platform {
 namespace {
 
@@ -40,6 +42,34 @@ bool writeAll(int fd, std::string_view data) {
     }
     data.remove_prefix(static_cast<size_t>(n));
   }
+  return true;
+}
+
+ReadResult readFailed(const std::string& path) {
+  fileOperationFailed("cannot read", path);
+  return ReadResult::failed;
+}
+
+// Creates the temporary file of a replacement; a leftover regular file of that name is removed
+// first, a symbolic link there is refused.
+int createTemporary(const std::string& temp) {
+  for (int attempt = 0;; ++attempt) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 || errno != EEXIST || attempt > 0) return fd;
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      errno = ELOOP;
+      return -1;
+    }
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return -1;
+  }
+}
+
+// The permission bits and (as root) the owner of a replacement.
+bool applyMetadata(int fd, const struct stat* old, mode_t newMode, ModeRule rule) {
+  if (old == nullptr || rule == ModeRule::always) return ::fchmod(fd, newMode) == 0;
+  if (::fchmod(fd, old->st_mode & 07777) != 0) return false;
+  if (::geteuid() == 0) (void)!::fchown(fd, old->st_uid, old->st_gid);
   return true;
 }
 
@@ -105,13 +135,17 @@ void fileFailOperation(int nth) {
   failCountdown.store(nth < 0 ? 0 : nth);
 }
 
-ReadResult fileReadAll(const std::string& path, std::string& out) {
+ReadResult fileReadAll(const std::string& path, std::string& out, Links links) {
   out.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0)
-    return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::failed;
+  int noFollow = links == Links::refuse ? O_NOFOLLOW : 0;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
+  if (fd.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return ReadResult::missing;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::failed;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return readFailed(path);
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return readFailed(path);
+  }
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
   for (;;) {
@@ -120,7 +154,7 @@ ReadResult fileReadAll(const std::string& path, std::string& out) {
     if (n < 0) {
       if (errno == EINTR) continue;
       out.clear();
-      return ReadResult::failed;
+      return readFailed(path);
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -129,26 +163,32 @@ ReadResult fileReadAll(const std::string& path, std::string& out) {
   return ReadResult::ok;
 }
 
-bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode) {
+bool fileReplaceAtomic(const std::string& path, std::string_view data, mode_t newMode,
+                       ModeRule rule) {
   std::string temp = path + ".tmp";
   struct stat old {};
-  bool existed = ::stat(path.c_str(), &old) == 0;
-  if (injectedFault()) return false;
-  FileDescriptor fd(
-      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.get() < 0) return false;
-  bool ok = true;
-  if (existed) {
-    ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-    if (ok && ::geteuid() == 0) (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
-  } else {
-    ok = ::fchmod(fd.get(), newMode) == 0;
+  bool existed = ::lstat(path.c_str(), &old) == 0;
+  if (existed && S_ISLNK(old.st_mode)) {
+    errno = ELOOP;
+    fileOperationFailed("cannot replace", path);
+    return false;
   }
+  if (injectedFault()) {
+    fileOperationFailed("cannot replace", path);
+    return false;
+  }
+  FileDescriptor fd(createTemporary(temp));
+  if (fd.get() < 0) {
+    fileOperationFailed("cannot create", temp);
+    return false;
+  }
+  bool ok = applyMetadata(fd.get(), existed ? &old : nullptr, newMode, rule);
   ok = ok && writeAll(fd.get(), data);
   ok = ok && !injectedFault() && ::fsync(fd.get()) == 0;
   ok = fd.closeChecked() && ok;
   ok = ok && !injectedFault() && ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
+    fileOperationFailed("cannot write", temp);
     ::unlink(temp.c_str());
     return false;
   }
@@ -193,10 +233,14 @@ FileLock::FileLock(const std::string& path) {
   if (path.empty()) return;  // nothing to lock, and no lock file in the working directory
   std::string lockPath = path + ".lock";
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd_ < 0) return;
+  if (fd_ < 0 && errno != ELOOP) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) {
+    fileOperationFailed("cannot lock", lockPath);
+    return;
+  }
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
+      fileOperationFailed("cannot lock", lockPath);
       ::close(fd_);
       fd_ = -1;
       return;

@@ -171,11 +171,11 @@ std::vector<std::string> ProfileReader::sectionNames() const {
   return out;
 }
 
-ProfileEditor::ProfileEditor(const char* fileName, mode_t newMode)
-    : path_(usablePath(fileName) ? fileName : ""), newMode_(newMode), lock_(path_) {
+ProfileEditor::ProfileEditor(const char* fileName, mode_t newMode, ModeRule rule)
+    : path_(usablePath(fileName) ? fileName : ""), newMode_(newMode), rule_(rule), lock_(path_) {
   if (!usablePath(fileName) || !lock_.locked()) return;
   std::string text;
-  ReadResult r = fileReadAll(path_, text);
+  ReadResult r = fileReadAll(path_, text, Links::refuse);
   if (r == ReadResult::failed) return;
   existed_ = r == ReadResult::ok;
   model_ = std::make_unique<ProfileModel>(text);
@@ -225,7 +225,7 @@ bool profileApplyWrite(std::string_view text, const char* section, const char* k
 bool ProfileEditor::commit() {
   if (!model_) return false;
   if (!dirty_) return true;
-  if (!fileReplaceAtomic(path_, model_->text(), newMode_)) return false;
+  if (!fileReplaceAtomic(path_, model_->text(), newMode_, rule_)) return false;
   dirty_ = false;
   existed_ = true;
   return true;

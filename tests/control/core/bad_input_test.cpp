@@ -44,9 +44,37 @@ TEST_F(BadInput, OverlongValuesAreCut) {
   char buffer[261];
   EXPECT_EQ(registryGetString(2050, buffer), 259);
   EXPECT_EQ(std::string(buffer), std::string(259, 'f'));
-  ASSERT_EQ(registrySetString(2050, std::string(300, 'g').c_str()), 1);
-  EXPECT_EQ(registryGetString(2050, buffer), 0) << "a registry value too long to read fails";
-  EXPECT_EQ(std::string(buffer), std::string(259, 'f')) << "and leaves the layered default";
+  EXPECT_EQ(registrySetString(2050, std::string(300, 'g').c_str()), 0)
+      << "a value too long to be read back is refused";
+  EXPECT_EQ(registryGetString(2050, buffer), 259);
+  EXPECT_EQ(std::string(buffer), std::string(259, 'f')) << "and the layered value stays";
+}
+
+// A write that answers success reads back whole, in both methods; a longer value is refused and
+// leaves the stored one.
+TEST_F(BadInput, WritesThatSucceedReadBack) {
+  initStore();
+  for (bool iniMethod : {false, true}) {
+    SCOPED_TRACE(iniMethod ? "INI method (master settings)" : "registry method");
+    if (iniMethod) registryMasterSettings(1);
+    ASSERT_EQ(registryIsIniMethod(), iniMethod ? 1 : 0);
+    ASSERT_EQ(registrySetString(2050, "kept"), 1);
+    for (size_t length : {size_t{258}, size_t{259}, size_t{260}, size_t{261}, size_t{1} << 20}) {
+      SCOPED_TRACE(length);
+      std::string value(length, 'v');
+      char buffer[261];
+      int written = registrySetString(2050, value.c_str());
+      registryGetString(2050, buffer);
+      if (length <= 259) {
+        EXPECT_NE(written, 0);
+        EXPECT_EQ(std::string(buffer), value);
+        ASSERT_EQ(registrySetString(2050, "kept"), 1);
+      } else {
+        EXPECT_EQ(written, 0);
+        EXPECT_STREQ(buffer, "kept");
+      }
+    }
+  }
 }
 
 TEST_F(BadInput, RegistryNames) {

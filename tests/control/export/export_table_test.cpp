@@ -1,5 +1,6 @@
 // The export table: unique ordinals, every ordinal resolving to its function in libqzctrl.so,
-// and nothing else exported.
+// and nothing else exported; the platform layer's functions are defined once, in
+// libqzplatform.so, and libqzctrl.so imports them.
 #include "export_table.h"
 
 #include <dlfcn.h>
@@ -22,6 +23,39 @@ class Library {
  private:
   void* handle_;
 };
+
+// The dynamic symbols of a library as nm lists them (demangled: C++ names with their
+// parameters), defined or undefined ones.
+std::multiset<std::string> dynamicSymbols(const char* library, bool defined, bool demangled) {
+  std::string command = std::string(GD_NM) + " -D " +
+                        (defined ? "--defined-only " : "--undefined-only ") +
+                        (demangled ? "-C " : "") + library;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr) << command;
+  std::multiset<std::string> symbols;
+  if (pipe == nullptr) return symbols;
+  char line[4096];
+  while (std::fgets(line, sizeof(line), pipe) != nullptr) {
+    // "ADDRESS KIND NAME" for defined symbols, "KIND NAME" for undefined ones.
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t kind = text.find_first_not_of(' ');
+    if (defined) kind = text.find(' ', kind) + 1;
+    size_t name = text.find(' ', kind);
+    if (kind == std::string::npos || name == std::string::npos) continue;
+    symbols.insert(text.substr(name + 1));
+  }
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  EXPECT_FALSE(symbols.empty()) << command;
+  return symbols;
+}
+
+// How many of the symbols are the function `name` (a demangled name followed by its parameters).
+size_t countFunction(const std::multiset<std::string>& symbols, const std::string& name) {
+  size_t n = 0;
+  for (const std::string& s : symbols) n += s.rfind(name + "(", 0) == 0 ? 1 : 0;
+  return n;
+}
 
 TEST(ExportTable, OrdinalsAndNamesAreUnique) {
   std::set<int> ordinals;
@@ -96,20 +130,26 @@ TEST(ExportTable, InternalFunctionsAreHidden) {
 }
 
 TEST(ExportTable, DynamicSymbolsAreExactlyTheTable) {
-  std::string command = std::string("nm -D --defined-only ") + QZCTRL_LIBRARY + " 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> exported;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe) != nullptr) {
-    char address[64], kind[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, kind, name) == 3) exported.insert(name);
-  }
-  int status = ::pclose(pipe);
-  if (status != 0 || exported.empty()) GTEST_SKIP() << "nm (binutils) is not available";
-  std::set<std::string> table;
+  std::multiset<std::string> exported = dynamicSymbols(QZCTRL_LIBRARY, true, false);
+  std::multiset<std::string> table;
   for (const qz::ExportEntry& e : qz::kExportTable) table.insert(e.name);
   EXPECT_EQ(exported, table);
+}
+
+TEST(ExportTable, LayerFunctionsAreDefinedOnceInTheLayersLibraryOnly) {
+  std::multiset<std::string> layer = dynamicSymbols(QZPLATFORM_LIBRARY, true, true);
+  std::multiset<std::string> ctrl = dynamicSymbols(QZCTRL_LIBRARY, true, true);
+  for (const char* name : {"CreateWindowExA", "RegisterClassA", "SendMessageA", "GetMessageA",
+                           "LoadLibraryA", "LoadStringA", "CreateSolidBrush", "DialogBoxParamA",
+                           "RegOpenKeyExA", "GetPrivateProfileStringA"}) {
+    EXPECT_EQ(countFunction(layer, name), 1u) << name;
+    EXPECT_EQ(countFunction(ctrl, name), 0u) << name;
+  }
+  // What libqzctrl.so calls of the layer it imports from it.
+  std::multiset<std::string> imported = dynamicSymbols(QZCTRL_LIBRARY, false, true);
+  for (const char* name : {"RegOpenKeyExA", "GetPrivateProfileStringA", "GetModuleFileNameA"}) {
+    EXPECT_EQ(countFunction(imported, name), 1u) << name;
+  }
 }
 
 }  // namespace

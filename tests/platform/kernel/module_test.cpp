@@ -13,6 +13,8 @@
 
 namespace {
 
+void codeOfTheExecutable() {}
+
 TEST(ModuleFileName, ExecutableAndItsOwnCode) {
   char buffer[PATH_MAX];
   char exe[PATH_MAX];
@@ -21,10 +23,20 @@ TEST(ModuleFileName, ExecutableAndItsOwnCode) {
   exe[n] = '\0';
   EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof(buffer)), static_cast<DWORD>(n));
   EXPECT_STREQ(buffer, exe);
-  HMODULE self = platform::moduleFromAddress(reinterpret_cast<const void*>(&GetModuleFileNameA));
+  HMODULE self = platform::moduleFromAddress(reinterpret_cast<const void*>(&codeOfTheExecutable));
   ASSERT_NE(self, nullptr);
   GetModuleFileNameA(self, buffer, sizeof(buffer));
   EXPECT_STREQ(buffer, exe);
+}
+
+TEST(ModuleFileName, TheLayerLivesInItsOwnLibrary) {
+  HMODULE layer = platform::moduleFromAddress(reinterpret_cast<const void*>(&GetModuleFileNameA));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_NE(layer,
+            platform::moduleFromAddress(reinterpret_cast<const void*>(&codeOfTheExecutable)));
+  char buffer[PATH_MAX];
+  ASSERT_GT(GetModuleFileNameA(layer, buffer, sizeof(buffer)), 0u);
+  EXPECT_EQ(std::filesystem::path(buffer).filename(), "libqzplatform.so");
 }
 
 TEST(ModuleFileName, LoadedLibrary) {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/errors.h"
+
 namespace {
 
 class Profile : public ::testing::Test {
@@ -266,6 +268,59 @@ TEST_F(Profile, EditorChangesNothingWithoutCommit) {
     EXPECT_EQ(editor.find("S", "k").value(), "new");
   }
   EXPECT_EQ(read(), "[S]\nk=old\n");
+}
+
+// A symbolic link at the file, its lock or its temporary file: the write is refused, nothing is
+// written through the link or copied from its target, and the reason is the last-error code (and,
+// in debug builds, a line on standard error naming the link).
+TEST_F(Profile, SymbolicLinksAreRefused) {
+  const std::string target = dir_ + "/target.ini";
+  for (const char* suffix : {"", ".lock", ".tmp"}) {
+    SCOPED_TRACE(std::string("link at test.ini") + suffix);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::ofstream(target) << "[Secret]\nk=v\n";
+    ::chmod(target.c_str(), 0640);
+    if (suffix[0] != '\0') write("[S]\nk=old\n");
+    std::string link = path_ + suffix;
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    SetLastError(0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::profileWriteString("S", "k", "new", path_.c_str(), 0600));
+    std::string diagnostics = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
+#ifdef NDEBUG
+    EXPECT_EQ(diagnostics, "");
+#else
+    EXPECT_NE(diagnostics.find(link), std::string::npos) << diagnostics;
+#endif
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::ifstream in(target);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[Secret]\nk=v\n");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (suffix[0] != '\0') {
+      EXPECT_EQ(read(), "[S]\nk=old\n");
+    }
+  }
+}
+
+TEST_F(Profile, ReplacementModes) {
+  write("[S]\nk=old\n");
+  ::chmod(path_.c_str(), 0644);
+  std::ofstream(path_ + ".tmp") << "left over by a crash";
+  ASSERT_TRUE(platform::fileReplaceAtomic(path_, "[S]\nk=1\n", 0600));
+  struct stat st {};
+  ::stat(path_.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0644u) << "a replaced file keeps its mode";
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  ASSERT_TRUE(platform::fileReplaceAtomic(path_, "[S]\nk=2\n", 0600, platform::ModeRule::always));
+  ::stat(path_.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "a private store is always 0600";
+  EXPECT_EQ(read(), "[S]\nk=2\n");
 }
 
 }  // namespace
