@@ -10,12 +10,6 @@
 
 #include "platform/gdi_types.h"
 
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
-#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
-#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
-#endif
-
 // The system icons (with a null instance), drawn by the layer at 32 × 32.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_HAND MAKEINTRESOURCEA(32513)

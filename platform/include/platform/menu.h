@@ -7,12 +7,6 @@
 #include "platform/types.h"
 
 // A resource named by number in place of a text.
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
-#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
-#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
-#endif
-
 // Item flags and states.
 enum : UINT {
   MF_ENABLED = 0x0000,

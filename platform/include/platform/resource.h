@@ -7,12 +7,6 @@
 
 #include "platform/types.h"
 
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
-#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
-#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
-#endif
-
 // ---- The compiled resource directory (written by the resource compiler, read by the loader) ----
 
 // Resource kinds; the numbers follow the usual resource type numbers.

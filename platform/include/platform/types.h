@@ -63,6 +63,11 @@ using HGDIOBJ = HGDIOBJ__*;
 
 #include "platform/geometry.h"
 
+// A resource named by its number instead of a text.
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(WORD(id))))
+#define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
+#define IS_INTRESOURCE(name) ((reinterpret_cast<std::uintptr_t>(name) >> 16) == 0)
+
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
 #define MAKELONG(low, high)                                       \
