@@ -13,7 +13,10 @@ enum : int { deleteAnswerYesToAll = 5, deleteAnswerYes = 6, deleteAnswerNo = 7 }
 // one of the above, anything else cancels.
 using DeleteQuestion = std::function<int(const std::string& name, bool moreFollow)>;
 
-// Deletes `directory`/name for each name holding ".fon" or ".FON" (others are passed over), as
+// Whether a name holds ".fon" in any case ("*.fon" lists FON files of every case).
+bool nameHasFonExtension(const std::string& name);
+
+// Deletes `directory`/name for each name holding ".fon" (others are passed over), as
 // the answers say; only that path is ever removed (a name is never looked for elsewhere).
 // Answers the number of files deleted.
 int fontFilesDelete(const std::string& directory, const std::vector<std::string>& names,

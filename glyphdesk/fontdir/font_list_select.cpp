@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "glyphdesk/fontdir/font_delete.h"
+#include "glyphdesk/fontdir/font_list_common.h"
 #include "glyphdesk/fontdir/font_list_ops.h"
 #include "glyphdesk/shell/browser.h"
 #include "glyphdesk/shell/main_window_ids.h"
@@ -11,15 +13,6 @@
 #include "platform/menu.h"
 
 namespace {
-
-std::string entryText(HWND list, int index) {
-  auto length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
 
 std::string lowered(std::string text) {
   for (char& c : text) {
@@ -32,21 +25,6 @@ bool isFontEntry(int listId, const std::string& text) {
   std::string name = lowered(text);
   if (listId == idTargetList) return name.find(".fon") != std::string::npos;
   return name.find(".bdf") != std::string::npos || name.find(".pcf") != std::string::npos;
-}
-
-bool hasFonExtension(const std::string& text) {
-  return text.find(".fon") != std::string::npos || text.find(".FON") != std::string::npos;
-}
-
-std::vector<int> selectedIndexes(HWND list) {
-  auto count = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
-  if (count <= 0) return {};
-  std::vector<int> indexes(static_cast<size_t>(count));
-  auto got = SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
-                          reinterpret_cast<LPARAM>(indexes.data()));
-  if (got < 0) return {};
-  indexes.resize(static_cast<size_t>(got));
-  return indexes;
 }
 
 }  // namespace
@@ -67,7 +45,7 @@ void fontListSelect(HWND mainWindow, int listId, bool select) {
   if (select) {
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     for (int i = 0; i < count; ++i) {
-      BOOL wanted = isFontEntry(listId, entryText(list, i)) ? TRUE : FALSE;
+      BOOL wanted = isFontEntry(listId, listEntryText(list, i)) ? TRUE : FALSE;
       SendMessageA(list, LB_SETSEL, static_cast<WPARAM>(wanted), i);
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -94,9 +72,9 @@ void targetSelectionChanged(HWND mainWindow) {
   ProgramState* state = programStateOf(mainWindow);
   if (!state) return;
   HWND list = GetDlgItem(mainWindow, idTargetList);
-  for (int index : selectedIndexes(list)) {
-    std::string text = entryText(list, index);
-    if (hasFonExtension(text)) {
+  for (int index : listSelectedIndexes(list)) {
+    std::string text = listEntryText(list, index);
+    if (nameHasFonExtension(text)) {
       state->selectedFontFile = text;
       return;
     }

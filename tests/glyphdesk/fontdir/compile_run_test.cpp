@@ -222,6 +222,17 @@ TEST_F(DeleteTest, AnswersAreFollowedInTurnAndTheLastQuestionHasNoYesToAll) {
   EXPECT_EQ(asked, std::vector<std::string>{"b.FON +"});
 }
 
+TEST_F(DeleteTest, FonFilesOfEveryCaseAreDeletedOthersPassedOver) {
+  for (const char* name : {"Mixed.Fon", "upper.FoN", "plain.fnt", "fon", "a.fo"}) {
+    writeFileBytes(target.file(name), {'F'});
+  }
+  std::vector<std::string> names{"Mixed.Fon", "plain.fnt", "fon", "a.fo", "upper.FoN"};
+  EXPECT_EQ(fontFilesDelete(target.path().string(), names, answers({6, 6})), 2);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Mixed.Fon +", "upper.FoN"}));
+  EXPECT_FALSE(fs::exists(target.file("Mixed.Fon")));
+  EXPECT_TRUE(fs::exists(target.file("plain.fnt")));
+}
+
 TEST_F(DeleteTest, OnlyTheTargetDirectorysFilesAreEverRemoved) {
   // A file of the same name in the current directory stays when the target has vanished.
   TempDir current;

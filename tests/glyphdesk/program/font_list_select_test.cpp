@@ -87,6 +87,12 @@ TEST_F(FontListTest, TargetNotificationTakesTheFirstSelectedFonFile) {
   SendMessageA(targets, LB_SETSEL, TRUE, 2);  // y.FON
   targetSelectionChanged(main_);
   EXPECT_EQ(state_.selectedFontFile, "y.FON");
+  // "*.fon" lists FON files of any case: each is a font file to preview.
+  SendMessageA(targets, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("m.Fon"));
+  SendMessageA(targets, LB_SETSEL, FALSE, -1);
+  SendMessageA(targets, LB_SETSEL, TRUE, 1);  // m.Fon
+  targetSelectionChanged(main_);
+  EXPECT_EQ(state_.selectedFontFile, "m.Fon");
 }
 
 TEST_F(FontListTest, TheFilterSwitchesTheSourcePaneBetweenBdfAndPcf) {
