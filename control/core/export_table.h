@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "message_hooks.h"
 #include "qzctrl.h"
 #include "qzctrl_ui.h"
 
@@ -19,7 +20,7 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 58> kExportTable = {{
+inline const std::array<ExportEntry, 75> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -28,7 +29,18 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(9, registrySetInt),
     QZ_EXPORT_ENTRY(10, registryGetString),
     QZ_EXPORT_ENTRY(11, registrySetString),
+    QZ_EXPORT_ENTRY(38, panInit),
+    QZ_EXPORT_ENTRY(39, panTerm),
+    QZ_EXPORT_ENTRY(40, panReset),
+    QZ_EXPORT_ENTRY(41, panCheckPosition),
+    QZ_EXPORT_ENTRY(42, msgHookGeometryHook),
+    QZ_EXPORT_ENTRY(43, msgHookMouseHook),
     QZ_EXPORT_ENTRY(44, registryRestart),
+    QZ_EXPORT_ENTRY(45, systemMessageHookProc),
+    QZ_EXPORT_ENTRY(46, systemMouseHookProc),
+    QZ_EXPORT_ENTRY(49, msgHookGetWindowPos),
+    QZ_EXPORT_ENTRY(50, msgHookInit),
+    QZ_EXPORT_ENTRY(51, msgHookTerm),
     QZ_EXPORT_ENTRY(54, registryGetSecurity),
     QZ_EXPORT_ENTRY(55, registrySetSecurity),
     QZ_EXPORT_ENTRY(56, fieldListInit),
@@ -44,6 +56,7 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(90, qzCtrlGetInstance),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
     QZ_EXPORT_ENTRY(92, hdbInit),
     QZ_EXPORT_ENTRY(93, hdbTerm),
@@ -67,9 +80,13 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(112, historyAddHistoryString),
     QZ_EXPORT_ENTRY(113, historyDeleteHistoryString),
     QZ_EXPORT_ENTRY(114, historyDeleteHistory),
+    QZ_EXPORT_ENTRY(115, panInhibit),
+    QZ_EXPORT_ENTRY(116, panReenable),
     QZ_EXPORT_ENTRY(117, registryValidateRegistry),
     QZ_EXPORT_ENTRY(118, registryGetRectangle),
     QZ_EXPORT_ENTRY(119, registrySetRectangle),
+    QZ_EXPORT_ENTRY(121, postVirtualKeyEvent),
+    QZ_EXPORT_ENTRY(122, msgHookMouseTimer),
     QZ_EXPORT_ENTRY(123, registryIsIniMethod),
     QZ_EXPORT_ENTRY(124, registryConvertFromIni),
     QZ_EXPORT_ENTRY(125, registryConvertToIni),
@@ -77,6 +94,7 @@ inline const std::array<ExportEntry, 58> kExportTable = {{
     QZ_EXPORT_ENTRY(127, registryGetKeywordName),
     QZ_EXPORT_ENTRY(128, registryGetFileMapping),
     QZ_EXPORT_ENTRY(129, registrySetFileMapping),
+    QZ_EXPORT_ENTRY(130, dumpHooks),
     QZ_EXPORT_ENTRY(131, registryPasswordInit),
 }};
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "creg.h"
+#include "glyphdesk/shell/shell_utils.h"
 #include "qzctrl.h"
 #include "registry_profile.h"
 #include "settings_store.h"
@@ -103,7 +104,7 @@ namespace {
 
 // Shared mode: the user's own key goes, so that reads fall back to the machine-wide one.
 int sharedKey() {
-  if (qz::osPlatform() == 4) {
+  if (::osPlatform() == osPlatformWin95) {
     qz::CRegistryKey machine(HKEY_LOCAL_MACHINE);
     machine.setAccess(KEY_READ);
     DWORD profiles = 0;

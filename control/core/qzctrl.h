@@ -24,6 +24,9 @@ typedef struct QzRect {
 /* An open history list; only qzctrl looks inside. */
 typedef struct HistoryList HistoryList;
 
+/* Library frame: qzctrl's own module handle. */
+QZCTRL_API HINSTANCE qzCtrlGetInstance(void);
+
 /* Settings store. */
 QZCTRL_API int registryInit(HINSTANCE program, const char* registryName);
 QZCTRL_API int registryTerm(void);
@@ -49,6 +52,17 @@ QZCTRL_API int registryConvertToIni(const char* registryName, const char* iniPat
 QZCTRL_API int registryIsValidKeyname(const char* registryName, int kind);
 QZCTRL_API int registryGetFileMapping(const char* iniName, char* buffer);
 QZCTRL_API int registrySetFileMapping(const char* iniName, const char* registryName);
+
+/* Language resources: the loaded language library, or null when none is loaded. */
+QZCTRL_API HINSTANCE localResourceGetInstance(void);
+
+/* Dialog control: every dialog procedure passes each message here first; the answer is the
+   procedure's default result. */
+QZCTRL_API LRESULT dlgCtrlMessageHandler(HINSTANCE instance, HWND window, UINT message,
+                                         WPARAM wParam, LPARAM lParam, DWORD flags);
+
+/* 3-D dialog support: the 3-D control library's module, or null when it is not loaded. */
+QZCTRL_API HINSTANCE dlg3dGetLibraryInstance(void);
 
 /* Password key. */
 QZCTRL_API int registryPasswordInit(void);

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <optional>
 
+#include "glyphdesk/shell/shell_utils.h"
 #include "guard.h"
 #include "keywords.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "qzctrl.h"
+#include "screen_size.h"
 #include "settings_store.h"
 #include "standins.h"
 
@@ -100,7 +102,7 @@ int intDefault(LookupPass& pass, const IntKeyword& k) {
     case IntDefault::screenWidthMm:
       return screenWidthMm();
     case IntDefault::asyncSelectMask:
-      return osPlatform() == 4 ? 32 : 64;
+      return ::osPlatform() == osPlatformWin95 ? 32 : 64;
     case IntDefault::constant:
     case IntDefault::fixed:
       break;

@@ -1,5 +1,5 @@
-// Stand-ins: the language suffix from the "Language" setting, the unrecognised keyboard's
-// keymap, the platform kind and the physical size of the default screen.
+// Stand-ins: the language suffix from the "Language" setting and the unrecognised keyboard's
+// keymap.
 #include "standins.h"
 
 #include <strings.h>
@@ -24,10 +24,6 @@ constexpr Language kLanguages[] = {
     {"esp", nullptr, 12},
 };
 
-// The default screen: 1024 x 768 pixels at 96 dots per inch.
-constexpr int kScreenWidthMm = 271;
-constexpr int kScreenHeightMm = 203;
-
 }  // namespace
 
 extern "C" int localResourceGetLanguage(char* buffer) {
@@ -45,15 +41,6 @@ namespace qz {
 
 const char* keymapFileName() {
   return "us.kmp";
-}
-int osPlatform() {
-  return 0;
-}
-int screenWidthMm() {
-  return kScreenWidthMm;
-}
-int screenHeightMm() {
-  return kScreenHeightMm;
 }
 
 }  // namespace qz

@@ -1,5 +1,5 @@
 // Minimal stand-ins for services of parts of qzctrl that are not built yet: the language
-// suffix, the keymap of the detected keyboard, the platform kind and the screen's size.
+// suffix and the keymap of the detected keyboard.
 #pragma once
 
 extern "C" {
@@ -11,12 +11,5 @@ namespace qz {
 
 // Keymap file of the detected keyboard ("us.kmp" while no keyboard is detected).
 const char* keymapFileName();
-
-// Platform kind: 3 Windows NT, 4 Windows 95, 5 Win32s, 0 anything else (this one).
-int osPlatform();
-
-// Physical size of the screen in millimetres.
-int screenWidthMm();
-int screenHeightMm();
 
 }  // namespace qz

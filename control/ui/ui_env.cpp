@@ -1,7 +1,7 @@
-// The task bar as the display reports it, and the language bundle of the language resources.
+// The task bar of the library's display facts, and the language bundle of the language resources.
 #include "ui_env.h"
 
-#include "platform/window.h"
+#include "library_frame.h"
 
 // The language resources answer the loaded bundle; until they are linked in, no bundle is loaded.
 extern "C" HINSTANCE localResourceGetInstance() __attribute__((weak));
@@ -9,7 +9,7 @@ extern "C" HINSTANCE localResourceGetInstance() __attribute__((weak));
 namespace qz::ui {
 
 HWND taskBarWindow() {
-  return FindWindowA("Shell_TrayWnd", nullptr);
+  return qz::frameDisplayMetrics().trayWindow;
 }
 
 HINSTANCE languageInstance() {

@@ -6,7 +6,7 @@
 
 namespace qz::ui {
 
-// The task-bar window, or null when no task bar runs.
+// The task-bar window of the display facts as last refreshed, or null when no task bar ran then.
 HWND taskBarWindow();
 
 // The loaded language bundle, or null while none is loaded.

@@ -33,11 +33,18 @@ void screenSize(int* width, int* height) {
                kDefaultWidth, kDefaultHeight);
 }
 
+// The physical size a screen of that many pixels has at 96 dots per inch, rounded.
+int millimetresAt96Dpi(int pixels) {
+  return (pixels * 254 + 480) / 960;
+}
+
 bool open(ScreenInfo* screen) {
   Display& d = display();
   std::lock_guard<std::mutex> hold(d.lock);
   screenSize(&d.screen.width, &d.screen.height);
   d.screen.workArea = {0, 0, d.screen.width, d.screen.height};
+  d.screen.widthMm = millimetresAt96Dpi(d.screen.width);
+  d.screen.heightMm = millimetresAt96Dpi(d.screen.height);
   *screen = d.screen;
   return true;
 }

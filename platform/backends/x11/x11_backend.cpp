@@ -83,6 +83,8 @@ bool open(ScreenInfo* screen) {
   c.screen.width = DisplayWidth(c.display, s);
   c.screen.height = DisplayHeight(c.display, s);
   c.screen.workArea = workAreaOf(c);
+  c.screen.widthMm = DisplayWidthMM(c.display, s);
+  c.screen.heightMm = DisplayHeightMM(c.display, s);
   *screen = c.screen;
   return true;
 }

@@ -82,6 +82,14 @@ inline int GetObject(HGDIOBJ object, int size, void* buffer) {
 
 // ---- Device contexts ----
 
+// Facts of the device of a context (every context answers the screen's): its size in pixels and
+// in millimetres as the display reports it. 0 for an unknown index, or before the display opened.
+inline constexpr int HORZSIZE = 4;
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+int GetDeviceCaps(HDC dc, int index);
+
 // A memory context whose first bitmap is a 1 × 1 monochrome one; `dc` may be null.
 HDC CreateCompatibleDC(HDC dc);
 // Deletes a memory context (or releases a surface context); its selected objects stay alive.

@@ -12,6 +12,9 @@
 HDC gdiCreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip);
 // Ends a context made by gdiCreateSurfaceDC (its selected objects stay the caller's).
 void gdiReleaseSurfaceDC(HDC dc);
+// The screen's size in pixels and millimetres, told by the window family when the display opens;
+// GetDeviceCaps answers them.
+void gdiSetScreenFacts(int width, int height, int widthMm, int heightMm);
 
 // The pixels of a bitmap (a monochrome one holds only 0 and 0xFFFFFF), or null for no bitmap.
 // Valid while the bitmap lives.

@@ -9,6 +9,15 @@
 namespace gdi {
 namespace {
 
+struct ScreenFacts {
+  int width = 0, height = 0, widthMm = 0, heightMm = 0;
+};
+
+ScreenFacts& screenFacts() {
+  static ScreenFacts facts;
+  return facts;
+}
+
 std::unordered_map<DcObject*, std::unique_ptr<DcObject>>& contexts() {
   static std::unordered_map<DcObject*, std::unique_ptr<DcObject>> table;
   return table;
@@ -303,4 +312,25 @@ int GetClipBox(HDC handle, RECT* rect) {
   int dx = surfaceX(*dc, 0), dy = surfaceY(*dc, 0);
   *rect = RECT{c.left - dx, c.top - dy, c.right - dx, c.bottom - dy};
   return SIMPLEREGION;
+}
+
+void gdiSetScreenFacts(int width, int height, int widthMm, int heightMm) {
+  screenFacts() = {width, height, widthMm, heightMm};
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+  if (findDc(handle) == nullptr) return 0;
+  const ScreenFacts& f = screenFacts();
+  switch (index) {
+    case HORZSIZE:
+      return f.widthMm;
+    case VERTSIZE:
+      return f.heightMm;
+    case HORZRES:
+      return f.width;
+    case VERTRES:
+      return f.height;
+    default:
+      return 0;
+  }
 }

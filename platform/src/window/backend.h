@@ -63,6 +63,8 @@ struct ScreenInfo {
   int width;
   int height;
   RECT workArea;
+  int widthMm = 0;  // the physical size, as the display reports it
+  int heightMm = 0;
 };
 
 struct Backend {

@@ -8,6 +8,7 @@
 
 HDC gdiCreateSurfaceDC(PixelSurface* surface, POINT origin, RECT clip);
 void gdiReleaseSurfaceDC(HDC dc);
+void gdiSetScreenFacts(int width, int height, int widthMm, int heightMm);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 bool gdiIconSizeOf(HICON icon, int* width, int* height);
 bool gdiIconArgb(HICON icon, uint32_t* argb, size_t count);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "window/gdi_seam.h"
 #include "window/window_state.h"
 
 namespace platform::win {
@@ -22,6 +23,7 @@ static void stateInit(State& s) {
   s.desktop = desk->handle;
   s.windows.emplace(reinterpret_cast<std::uintptr_t>(desk->handle), std::move(desk));
   s.workArea = screen.workArea;
+  gdiSetScreenFacts(screen.width, screen.height, screen.widthMm, screen.heightMm);
 }
 
 State& state() {

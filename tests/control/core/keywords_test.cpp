@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ctrl_env.h"
+#include "platform/input.h"
 #include "platform/profile.h"
 #include "qzctrl.h"
 
@@ -185,6 +186,10 @@ TEST_F(Keywords, ComputedIntegerDefaults) {
   EXPECT_EQ(registryGetInt(1176), 2147483647);
   EXPECT_GT(registryGetInt(1079), 0);
   EXPECT_GT(registryGetInt(1080), registryGetInt(1079));
+  if (std::string(platform::displayBackendName()) == "headless") {  // 1024 x 768 at 96 dpi
+    EXPECT_EQ(registryGetInt(1079), 203);
+    EXPECT_EQ(registryGetInt(1080), 271);
+  }
   EXPECT_EQ(registryGetInt(1064), 500);
   EXPECT_EQ(registryGetInt(1168), 32000);
 }

@@ -77,7 +77,8 @@ TEST(ExportTable, EveryOrdinalResolvesToItsFunctionInTheLibrary) {
     EXPECT_EQ(qz::exportByOrdinal(e.ordinal), symbol) << e.ordinal;
   }
   EXPECT_EQ(qz::exportByOrdinal(1), nullptr);
-  EXPECT_EQ(qz::exportByOrdinal(130), nullptr);
+  EXPECT_EQ(qz::exportByOrdinal(0), nullptr);
+  EXPECT_EQ(qz::exportByOrdinal(1000), nullptr);
 }
 
 TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
@@ -109,7 +110,24 @@ TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
                       {65, "toolbarInit"},
                       {66, "toolbarTerm"},
                       {67, "CreateToolbar"},
-                      {68, "ToolbarWndProc"}};
+                      {68, "ToolbarWndProc"},
+                      {38, "panInit"},
+                      {39, "panTerm"},
+                      {40, "panReset"},
+                      {41, "panCheckPosition"},
+                      {42, "msgHookGeometryHook"},
+                      {43, "msgHookMouseHook"},
+                      {45, "systemMessageHookProc"},
+                      {46, "systemMouseHookProc"},
+                      {49, "msgHookGetWindowPos"},
+                      {50, "msgHookInit"},
+                      {51, "msgHookTerm"},
+                      {90, "qzCtrlGetInstance"},
+                      {115, "panInhibit"},
+                      {116, "panReenable"},
+                      {121, "postVirtualKeyEvent"},
+                      {122, "msgHookMouseTimer"},
+                      {130, "dumpHooks"}};
   for (const Row& r : rows) {
     const qz::ExportEntry* found = nullptr;
     for (const qz::ExportEntry& e : qz::kExportTable) {

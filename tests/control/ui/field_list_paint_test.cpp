@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "message_hooks.h"
 #include "platform/surface.h"
 #include "ui/field_list.h"
 #include "ui_fixture.h"
@@ -203,6 +204,7 @@ TEST_F(FieldListPaint, ATaskBarGivesASunkenBorderInPlaceOfTheListBoxBorder) {
   HWND tray = CreateWindowExA(0, "Shell_TrayWnd", "", WS_POPUP, 0, 740, 1024, 28, nullptr, nullptr,
                               wintest::testInstance(), nullptr);
   ASSERT_NE(tray, nullptr);
+  panReset();  // the display facts learn of the task bar
   make(0);
   EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_BORDER);
   pump();
@@ -232,6 +234,7 @@ TEST_F(FieldListPaint, ATaskBarGivesASunkenBorderInPlaceOfTheListBoxBorder) {
   }
   DestroyWindow(tray);
   UnregisterClassA("Shell_TrayWnd", wintest::testInstance());
+  panReset();
 }
 
 }  // namespace

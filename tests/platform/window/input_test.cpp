@@ -1,9 +1,10 @@
 // Input through the headless display: clicks reaching the window under the pointer, mouse
 // activation, double clicks, key messages, TranslateMessage, key state, synthesised events,
-// the pointer, screen facts.
+// the pointer, screen facts and the screen context's device facts.
 #include <algorithm>
 #include <string>
 
+#include "platform/gdi.h"
 #include "window_fixture.h"
 
 namespace wintest {
@@ -306,6 +307,22 @@ TEST_F(InputTest, ScreenFactsAndTheWorkArea) {
   EXPECT_EQ(desk.right, 1024);
   EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
   EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 16);
+}
+
+TEST_F(InputTest, TheScreenContextTellsTheScreenSizeInPixelsAndMillimetres) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  struct Row {
+    int index, value;
+  };
+  const Row rows[] = {{HORZRES, 1024}, {VERTRES, 768}, {HORZSIZE, 271}, {VERTSIZE, 203}, {0, 0}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(GetDeviceCaps(screen, r.index), r.value) << r.index;
+    EXPECT_EQ(GetDeviceCaps(memory, r.index), r.value) << "a memory context: its screen's";
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(GetDeviceCaps(reinterpret_cast<HDC>(std::uintptr_t{0x1234}), HORZSIZE), 0);
 }
 
 TEST_F(InputTest, FunctionKeyOneAsksTheWindowForHelp) {
