@@ -159,7 +159,16 @@ void initialise(HWND mainWindow, ProgramState& state) {
 
 void command(HWND mainWindow, ProgramState& state, int id, int code) {
   const Pane& pane = paneOfControl(id);
-  if ((id == idSourceDrives || id == idTargetDrives) && code == CBN_SELCHANGE) {
+  bool drives = id == idSourceDrives || id == idTargetDrives;
+  if (state.runActive) {
+    // A compile run keeps the panes: the selector goes back to the pane's drive.
+    if (drives && code == CBN_SELCHANGE) {
+      selectDrive(GetDlgItem(mainWindow, pane.drives),
+                  platform::driveOfPath(paneDirectory(state, pane).c_str()));
+    }
+    return;
+  }
+  if (drives && code == CBN_SELCHANGE) {
     driveChanged(mainWindow, state, pane);
   } else if ((id == idSourceDirectories || id == idTargetDirectories) && code == LBN_DBLCLK) {
     directoryActivated(mainWindow, state, pane);
@@ -195,7 +204,7 @@ BOOL browserHandleMessage(HWND mainWindow, UINT message, WPARAM wParam, LPARAM l
     default:
       break;
   }
-  if (message == msgDirectoryKey) {
+  if (message == msgDirectoryKey && !state->runActive) {
     bool source = GetFocus() == GetDlgItem(mainWindow, idSourceDirectories);
     directoryActivated(mainWindow, *state, source ? sourcePane : targetPane);
   }

@@ -1,5 +1,7 @@
 // The browser's listings: a pane's files, the drives, and a directory list's path and
 // subdirectories, each made into the hidden scratch list or the pane's own list.
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -35,24 +37,37 @@ std::vector<std::string> listTexts(HWND list) {
 }
 
 bool isSourcePattern(const std::string& pattern) {
-  std::string lowered = pattern;
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered == "*.bdf" || lowered == "*.pcf";
+  return strcasecmp(pattern.c_str(), "*.bdf") == 0 || strcasecmp(pattern.c_str(), "*.pcf") == 0;
 }
 
-// Adds the plain files of the current directory matching `pattern` to the list.
-void addPlainFiles(HWND list, const std::string& pattern) {
+// The plain files of the current directory that match `pattern` (and, for a source pattern, its
+// compressed forms), in the list's order.
+std::vector<std::string> matchingFiles(const std::string& pattern) {
+  std::vector<std::string> patterns{pattern};
+  if (isSourcePattern(pattern)) {
+    patterns.push_back(pattern + ".Z");
+    patterns.push_back(pattern + ".gz");
+  }
+  std::vector<std::string> names;
   WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  HANDLE search = FindFirstFileA("*", &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
   constexpr DWORD notPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   do {
-    if ((found.dwFileAttributes & notPlain) == 0) {
-      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
+    if ((found.dwFileAttributes & notPlain) != 0) continue;
+    for (const std::string& p : patterns) {
+      if (platform::wildcardMatch(p.c_str(), found.cFileName)) {
+        names.emplace_back(found.cFileName);
+        break;
+      }
     }
   } while (FindNextFileA(search, &found));
   FindClose(search);
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  return names;
 }
 
 void addEntry(HWND list, const std::string& text, int picture, int number) {
@@ -111,16 +126,18 @@ std::string driveMountPoint(char letter) {
 
 bool fileListFill(HWND mainWindow, int listId, int pathId, const std::string& pattern,
                   const std::string& directory) {
+  if (!SetCurrentDirectoryA(directory.c_str())) return false;
+  std::vector<std::string> names = matchingFiles(pattern);
   HWND list = GetDlgItem(mainWindow, listId);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  std::vector<char> spec = listingSpec(pathJoin(directory, pattern));
-  bool listed = DlgDirListA(mainWindow, spec.data(), listId, pathId, DDL_READWRITE | DDL_READONLY);
-  if (listed && isSourcePattern(pattern)) {
-    for (const char* compressed : {".Z", ".gz"}) addPlainFiles(list, pattern + compressed);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (const std::string& name : names) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
-  return listed;
+  SetDlgItemTextA(mainWindow, pathId, platform::currentDirectory().c_str());
+  return true;
 }
 
 int driveListFill(HWND selector, HWND scratch) {
