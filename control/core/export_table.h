@@ -20,7 +20,7 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 75> kExportTable = {{
+inline const std::array<ExportEntry, 83> kExportTable = {{
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -29,6 +29,13 @@ inline const std::array<ExportEntry, 75> kExportTable = {{
     QZ_EXPORT_ENTRY(9, registrySetInt),
     QZ_EXPORT_ENTRY(10, registryGetString),
     QZ_EXPORT_ENTRY(11, registrySetString),
+    QZ_EXPORT_ENTRY(12, localResourceInit),
+    QZ_EXPORT_ENTRY(13, localResourceTerm),
+    QZ_EXPORT_ENTRY(14, localResourceGetInstance),
+    QZ_EXPORT_ENTRY(15, localResourceGetKeyboard),
+    QZ_EXPORT_ENTRY(16, localResourceGetLanguage),
+    QZ_EXPORT_ENTRY(17, localResourceGetName),
+    QZ_EXPORT_ENTRY(18, localResourceSetName),
     QZ_EXPORT_ENTRY(38, panInit),
     QZ_EXPORT_ENTRY(39, panTerm),
     QZ_EXPORT_ENTRY(40, panReset),
@@ -56,6 +63,7 @@ inline const std::array<ExportEntry, 75> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(89, localResourceInitForZephra),
     QZ_EXPORT_ENTRY(90, qzCtrlGetInstance),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
     QZ_EXPORT_ENTRY(92, hdbInit),

@@ -12,7 +12,6 @@
 #include "qzctrl.h"
 #include "registry_profile.h"
 #include "settings_store.h"
-#include "standins.h"
 
 constexpr DWORD kKeyTextSize = 260;
 

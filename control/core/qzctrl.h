@@ -53,9 +53,6 @@ QZCTRL_API int registryIsValidKeyname(const char* registryName, int kind);
 QZCTRL_API int registryGetFileMapping(const char* iniName, char* buffer);
 QZCTRL_API int registrySetFileMapping(const char* iniName, const char* registryName);
 
-/* Language resources: the loaded language library, or null when none is loaded. */
-QZCTRL_API HINSTANCE localResourceGetInstance(void);
-
 /* Dialog control: every dialog procedure passes each message here first; the answer is the
    procedure's default result. */
 QZCTRL_API LRESULT dlgCtrlMessageHandler(HINSTANCE instance, HWND window, UINT message,
@@ -66,6 +63,21 @@ QZCTRL_API HINSTANCE dlg3dGetLibraryInstance(void);
 
 /* Password key. */
 QZCTRL_API int registryPasswordInit(void);
+
+/* Language resources and keyboard detection. The bundle qzres<suffix>.so lies in the program's
+   bundle directory; a relative path given here lies there too. */
+QZCTRL_API int localResourceInit(HINSTANCE program);
+QZCTRL_API int localResourceInitForZephra(HINSTANCE program, const char* path);
+QZCTRL_API void localResourceTerm(void);
+/* The loaded bundle, or null when none is loaded. */
+QZCTRL_API HINSTANCE localResourceGetInstance(void);
+QZCTRL_API int localResourceGetKeyboard(void);
+/* The language number; its suffix in buffer (at least 261 characters). */
+QZCTRL_API int localResourceGetLanguage(char* buffer);
+/* The bundle's name in buffer (at least 261 characters); the position of its terminating zero. */
+QZCTRL_API char* localResourceGetName(char* buffer);
+/* Loads the bundle at path (at most 260 characters) in place of the loaded one. */
+QZCTRL_API int localResourceSetName(const char* path);
 
 /* History lists. */
 QZCTRL_API int historyInit(const char* path);

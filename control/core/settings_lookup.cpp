@@ -9,13 +9,14 @@
 
 #include "glyphdesk/shell/shell_utils.h"
 #include "guard.h"
+#include "keyboard_detect.h"
 #include "keywords.h"
+#include "local_resource.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "qzctrl.h"
 #include "screen_size.h"
 #include "settings_store.h"
-#include "standins.h"
 
 namespace qz {
 namespace {
@@ -132,27 +133,20 @@ std::string stringDefault(LookupPass& pass, const StringKeyword& k) {
   return k.text;
 }
 
-std::string trimmed(const char* s) {
-  std::string_view v(s);
-  size_t b = v.find_first_not_of(" \t\n");
-  if (b == std::string_view::npos) return {};
-  size_t e = v.find_last_not_of(" \t\n");
-  return std::string(v.substr(b, e - b + 1));
-}
-
 // "HelpFile": a stored file that exists, else the help file of the language beside the program,
 // else the English one.
 std::string helpFile(MasterView& master) {
   char value[kValueBuffer];
   layeredString(master, "HelpFile", keywordSection(2055, store().masterMode), "", value);
-  std::string stored = trimmed(value);
+  stringTrim(value);
+  const std::string stored = value;
   if (!stored.empty()) {
     std::string path = resolveBelow(programDirectory(), stored.c_str());
     if (platform::regularFileExists(path)) return path;
   }
   char suffix[kValueBuffer];
   localResourceGetLanguage(suffix);
-  std::string path = programDirectory() + "help/qz" + suffix + ".html";
+  std::string path = programDirectory() + "help/qz" + languageFileSuffix(suffix) + ".html";
   if (platform::regularFileExists(path)) return path;
   return programDirectory() + "help/qzus.html";
 }

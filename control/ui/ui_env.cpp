@@ -2,9 +2,7 @@
 #include "ui_env.h"
 
 #include "library_frame.h"
-
-// The language resources answer the loaded bundle; until they are linked in, no bundle is loaded.
-extern "C" HINSTANCE localResourceGetInstance() __attribute__((weak));
+#include "qzctrl.h"
 
 namespace qz::ui {
 
@@ -13,7 +11,7 @@ HWND taskBarWindow() {
 }
 
 HINSTANCE languageInstance() {
-  return localResourceGetInstance ? localResourceGetInstance() : nullptr;
+  return localResourceGetInstance();
 }
 
 }  // namespace qz::ui

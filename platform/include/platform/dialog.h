@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/controls.h"  // WM_GETDLGCODE answers, button and list-box messages
 #include "platform/errors.h"
@@ -222,6 +223,8 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style);
 BOOL MessageBeep(UINT kind);
 
 namespace platform {
+// Whether `window` is a box MessageBoxA shows; its text and style then.
+bool messageBoxShown(HWND window, std::string* text, UINT* style);
 // The kind of the last beep and the number of beeps so far.
 UINT messageBeepLast();
 int messageBeepCount();

@@ -135,8 +135,19 @@ bool hasButton(const Box& box, int id) {
                      [id](const ButtonKind& b) { return b.id == id; });
 }
 
+// The boxes on the screen, the innermost last.
+struct OpenBox {
+  HWND window;
+  const Box* box;
+};
+std::vector<OpenBox>& openBoxes() {
+  static std::vector<OpenBox> boxes;
+  return boxes;
+}
+
 INT_PTR initBox(HWND dialog, Box* box) {
   SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(box));
+  openBoxes().push_back({dialog, box});
   layout(dialog, *box);
   std::size_t index = static_cast<std::size_t>((box->style & MB_DEFMASK) >> 8);
   const ButtonKind& def = box->buttons[std::min(index, box->buttons.size() - 1)];
@@ -216,6 +227,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style) {
   MessageBeep(style & MB_ICONMASK);
   INT_PTR answer =
       DialogBoxIndirectParamA(nullptr, &t, owner, boxProc, reinterpret_cast<LPARAM>(&box));
+  std::erase_if(openBoxes(), [&box](const OpenBox& open) { return open.box == &box; });
   return answer < 0 ? 0 : static_cast<int>(answer);
 }
 
@@ -223,6 +235,16 @@ BOOL MessageBeep(UINT kind) {
   beeps().last = kind;
   ++beeps().count;
   return TRUE;
+}
+
+bool platform::messageBoxShown(HWND window, std::string* text, UINT* style) {
+  for (const OpenBox& open : openBoxes()) {
+    if (open.window != window) continue;
+    if (text != nullptr) *text = open.box->text;
+    if (style != nullptr) *style = open.box->style;
+    return true;
+  }
+  return false;
 }
 
 UINT platform::messageBeepLast() {

@@ -259,9 +259,14 @@ TEST_F(Keywords, HelpFile) {
   ASSERT_EQ(registrySetString(2055, ""), 1);
   ASSERT_EQ(registrySetString(2102, "DEU"), 1);
   std::filesystem::create_directories(progDir_ + "help");
-  qztest::writeFile(progDir_ + "help/qzDEU.html", "x");
+  qztest::writeFile(progDir_ + "help/qzdeu.html", "x");
   registryGetString(2055, buffer);
-  EXPECT_EQ(buffer, progDir_ + "help/qzDEU.html");
+  EXPECT_EQ(buffer, progDir_ + "help/qzdeu.html") << "the suffix names the file lowercased";
+  std::filesystem::create_directories(progDir_ + "help/qzx");
+  qztest::writeFile(progDir_ + "qz.html", "x");  // help/qzx/../../qz.html
+  ASSERT_EQ(registrySetString(2102, "x/../../qz"), 1);
+  registryGetString(2055, buffer);
+  EXPECT_EQ(buffer, english) << "a setting that is no suffix names no other file";
   ASSERT_EQ(registrySetString(2102, "jpn"), 1);
   registryGetString(2055, buffer);
   EXPECT_EQ(buffer, english) << "no Japanese help file: the English one";

@@ -89,6 +89,14 @@ TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
   const Row rows[] = {{4, "registryInit"},
                       {8, "registryGetInt"},
                       {10, "registryGetString"},
+                      {12, "localResourceInit"},
+                      {13, "localResourceTerm"},
+                      {14, "localResourceGetInstance"},
+                      {15, "localResourceGetKeyboard"},
+                      {16, "localResourceGetLanguage"},
+                      {17, "localResourceGetName"},
+                      {18, "localResourceSetName"},
+                      {89, "localResourceInitForZephra"},
                       {44, "registryRestart"},
                       {91, "registryMasterSettings"},
                       {92, "hdbInit"},
@@ -141,7 +149,7 @@ TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
 TEST(ExportTable, InternalFunctionsAreHidden) {
   Library lib;
   ASSERT_NE(lib.get(), nullptr);
-  for (const char* name : {"localResourceGetLanguage", "GetPrivateProfileStringA", "RegOpenKeyExA",
+  for (const char* name : {"_ZN2qz14keymapFileNameEv", "GetPrivateProfileStringA", "RegOpenKeyExA",
                            "_ZN2qz9lookupIntEi", "qzTestModuleMarker"}) {
     EXPECT_EQ(::dlsym(lib.get(), name), nullptr) << name;
   }

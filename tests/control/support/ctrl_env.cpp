@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,11 @@ int fileMode(const std::string& path) {
   return static_cast<int>(st.st_mode & 0777);
 }
 
+std::string moduleFile(HINSTANCE module) {
+  char path[PATH_MAX];
+  return GetModuleFileNameA(module, path, sizeof path) > 0 ? path : "";
+}
+
 void CtrlEnv::SetUp() {
   char templ[] = "/tmp/qzctrl-test-XXXXXX";
   ASSERT_NE(::mkdtemp(templ), nullptr);
@@ -50,6 +56,9 @@ void CtrlEnv::SetUp() {
   ::setenv("QZ_REGISTRY_CURRENT_USER", (root_ + "reg/user/registry.db").c_str(), 1);
   ::setenv("QZ_REGISTRY_USERS", (root_ + "reg/system/default-user.db").c_str(), 1);
   ::setenv("QZ_REGISTRY_LOCAL_MACHINE", (root_ + "reg/system/machine.db").c_str(), 1);
+  // The keyboard of the locale, on the headless display: the keymap defaults are known.
+  ::setenv("QZ_DISPLAY", "headless", 1);
+  ::setenv("LC_ALL", "C", 1);
   qz::settingsStoreReset();
   qz::historyStoreReset();
   qz::hdbStoreReset();

@@ -14,6 +14,8 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 // The permission bits of a file, or -1 when it does not exist.
 int fileMode(const std::string& path);
+// The file of a loaded module ("" for a handle that names none).
+std::string moduleFile(HINSTANCE module);
 
 class CtrlEnv : public ::testing::Test {
  protected:

@@ -2,16 +2,10 @@
 // URL and its context anchor) for every help command.
 #include "platform/help.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "platform/file_system.h"
-#include "support/temp_dir.h"
+#include "support/standin_opener.h"
 #include "window_fixture.h"
 
 namespace {
@@ -20,45 +14,17 @@ class Help : public wintest::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    std::filesystem::create_directories(dir_.path() / "bin");
     std::filesystem::create_directories(dir_.path() / "help files");
-    record_ = dir_.file("record");
-    // Writes its argument count and arguments, one a line, then renames them into place.
-    std::string opener = dir_.file("bin/xdg-open");
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record_
-                          << ".part\"\nmv \"" << record_ << ".part\" \"" << record_ << "\"\n";
-    ::chmod(opener.c_str(), 0755);
     std::ofstream(dir_.file("help files/qzus.html")) << "<html></html>\n";
-    const char* path = std::getenv("PATH");
-    oldPath_ = path != nullptr ? path : "";
-    ::setenv("PATH", (dir_.file("bin") + ":/usr/bin:/bin").c_str(), 1);
   }
-  void TearDown() override {
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    WindowTest::TearDown();
-  }
-  // The lines the opener recorded, once it has run; empty when it did not within the wait.
-  std::string recorded() {
-    for (int i = 0; i < 2000; ++i) {
-      if (std::filesystem::exists(record_)) {
-        std::ifstream in(record_);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::filesystem::remove(record_);
-        return s.str();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return {};
-  }
+  std::string recorded() { return opener_.recorded(); }
   std::string helpFile() const { return dir_.file("help files/qzus.html"); }
   std::string url() const {
     std::string path = dir_.file("help files/qzus.html");
     return "file://" + path.replace(path.find("help files"), 10, "help%20files");
   }
-  TempDir dir_;
-  std::string record_;
-  std::string oldPath_;
+  StandinOpener opener_;
+  const TempDir& dir_ = opener_.dir();
 };
 
 TEST_F(Help, ContextOpensTheFileAtItsAnchor) {
@@ -115,7 +81,7 @@ TEST_F(Help, MissingFileOrOpenerFails) {
   ::setenv("PATH", "/usr/lib/qz-no-opener-here", 1);
   EXPECT_FALSE(WinHelpA(nullptr, helpFile().c_str(), HELP_CONTEXT, 1009));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  EXPECT_FALSE(std::filesystem::exists(record_)) << "the opener ran for none of these";
+  EXPECT_FALSE(opener_.ran()) << "the opener ran for none of these";
 }
 
 }  // namespace
