@@ -1,17 +1,16 @@
-// The control library's services that the shell calls. They are referenced weakly while the
-// library is still gaining them: a service it does not carry yet answers as if it did nothing
-// (no language library, the default result, no 3-D library).
+// The control library's services that the shell calls. The dialog control and the 3-D support
+// are referenced weakly while the library is still gaining them: one it does not carry yet
+// answers as if it did nothing (the default result, no 3-D library).
 #pragma once
 
 #include "qzctrl.h"
 
-#pragma weak localResourceGetInstance
 #pragma weak dlgCtrlMessageHandler
 #pragma weak dlg3dGetLibraryInstance
 
 // The language library's module handle, null when none is loaded.
 inline HINSTANCE shellLanguageLibrary() {
-  return localResourceGetInstance != nullptr ? localResourceGetInstance() : nullptr;
+  return localResourceGetInstance();
 }
 
 // The dialog control's handling of a dialog message; its answer is the default result.

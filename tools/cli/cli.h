@@ -50,6 +50,18 @@ std::string terminalText(std::string_view bytes);
 // as its character in the locale's encoding, or as \xNN where the encoding lacks it.
 std::string terminalLatin1(std::string_view bytes);
 
+// What the preview command draws: every row, one row (numbered as the preview window shows it)
+// or a sample text (UTF-8), into a PNG file (empty: the FON's name with .png).
+struct PreviewOptions {
+  std::string file;
+  std::string output;
+  bool hasRow = false;
+  int row = 0;
+  bool hasText = false;
+  std::string text;
+};
+
 int cliCompile(const CompileOptions& options);
+int cliPreview(const PreviewOptions& options);
 int cliIndex(const std::string& directory);
 int cliInfo(const std::string& path, bool json);
