@@ -47,13 +47,15 @@ void compileRunExecute(CompileRun& run, CompileRunObserver& observer, Reporter& 
     observer.fileFinished(i + 1, source, target);
     count(run.counts, result);
     run.handled = i + 1;
-    if (observer.cancelled() || result == resultWriteError) {
-      CompileCounts& c = run.counts;
-      c.failed = c.selected - c.compiled - c.tooLarge;
-      return;
-    }
-    if (i + 1 < run.names.size()) observer.betweenFiles();
+    bool last = i + 1 == run.names.size();
+    if (observer.cancelled() || result == resultWriteError) break;
+    if (last) return;
+    // A cancel pressed while the file was compiled is seen here, before the next one starts.
+    observer.betweenFiles();
+    if (observer.cancelled()) break;
   }
+  CompileCounts& c = run.counts;
+  c.failed = c.selected - c.compiled - c.tooLarge;
 }
 
 std::vector<SummaryMessage> compileSummary(const CompileCounts& counts) {

@@ -41,8 +41,9 @@ class CompileRunObserver {
 // The FON path a source file name compiles to in the target directory.
 std::string compileTargetPath(const std::string& targetDirectory, const std::string& name);
 // Compiles the run's files one at a time into its target directory, counting each result. A
-// cancel or a write failure ends the run after the file in hand; every file not compiled (and
-// not too large) then counts as failed.
+// cancel (asked after each file and again after the caller's turn between files) or a write
+// failure ends the run after the file in hand; every file not compiled (and not too large) then
+// counts as failed.
 void compileRunExecute(CompileRun& run, CompileRunObserver& observer, Reporter& reporter);
 // The same over the given file system (tests make its operations fail).
 void compileRunExecute(CompileRun& run, CompileRunObserver& observer, Reporter& reporter,

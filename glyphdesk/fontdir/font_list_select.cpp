@@ -98,9 +98,9 @@ void applyFileTypeFilter(HWND mainWindow) {
   SendMessageA(filter, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
                reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(length));
-  if (text == programText(*state, textFilterBdf)) {
+  if (text == programText(textFilterBdf)) {
     state->sourcePattern = "*.bdf";
-  } else if (text == programText(*state, textFilterPcf)) {
+  } else if (text == programText(textFilterPcf)) {
     state->sourcePattern = "*.pcf";
   } else {
     return;

@@ -23,15 +23,16 @@ struct BrowserState {
 
 struct ProgramState {
   HINSTANCE instance = nullptr;  // the program's own resources
-  HINSTANCE language = nullptr;  // the language library
   HWND mainWindow = nullptr;
   HMENU menu = nullptr;
   std::string sourceDirectory;
   std::string targetDirectory;
-  std::string sourcePattern;     // "*.bdf" or "*.pcf"
-  std::string selectedFontFile;  // the first FON file selected in the target pane
-  bool runActive = false;        // a compile run is going: the lists stay as they are
-  bool closeAfterRun = false;    // the window was closed during the run
+  std::string sourcePattern;        // "*.bdf" or "*.pcf"
+  std::string selectedFontFile;     // the first FON file selected in the target pane
+  bool runActive = false;           // a compile run is going: the lists stay as they are
+  bool cancelRun = false;           // the run stops after the file in hand
+  bool closeAfterRun = false;       // the window was closed during the run
+  WNDPROC listProcedure = nullptr;  // the directory lists' own procedure
   BrowserState browser;
 };
 

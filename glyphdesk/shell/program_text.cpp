@@ -1,11 +1,11 @@
 // Texts of the language library for the main window.
 #include "glyphdesk/shell/program_text.h"
 
-#include "glyphdesk/shell/bundle_reporter.h"
+#include "glyphdesk/shell/report.h"
 #include "glyphdesk/shell/report_text.h"
 
-std::string programText(const ProgramState& state, unsigned id) {
+std::string programText(unsigned id) {
   char text[kReportTextMax + 1];
-  reportFormat(BundleStrings(state.language), text, sizeof text, id);
+  reportFormat(text, sizeof text, id);
   return text;
 }

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "glyphdesk/shell/program_state.h"
-
-// Text `id` of the program's language library, composed without arguments (its fallback text
-// when the library has none).
-std::string programText(const ProgramState& state, unsigned id);
+// Text `id` of the language library, composed without arguments (its fallback text when the
+// library has none).
+std::string programText(unsigned id);

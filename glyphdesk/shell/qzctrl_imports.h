@@ -3,9 +3,13 @@
 // answers as if it did nothing (the default result, no 3-D library).
 #pragma once
 
+#include "platform/dialog.h"
 #include "qzctrl.h"
 
+extern "C" BOOL dlgCtrlDispatch(HINSTANCE program, MSG* message);
+
 #pragma weak dlgCtrlMessageHandler
+#pragma weak dlgCtrlDispatch
 #pragma weak dlg3dGetLibraryInstance
 
 // The language library's module handle, null when none is loaded.
@@ -18,6 +22,14 @@ inline LRESULT shellDialogControl(HINSTANCE instance, HWND window, UINT message,
                                   LPARAM lParam, DWORD flags) {
   if (dlgCtrlMessageHandler == nullptr) return 0;
   return dlgCtrlMessageHandler(instance, window, message, wParam, lParam, flags);
+}
+
+// The dialog control's routing of a queued message to the registered dialogs; without it, the
+// active dialog's own keyboard handling.
+inline BOOL shellDispatch(HINSTANCE program, MSG* message) {
+  if (dlgCtrlDispatch != nullptr) return dlgCtrlDispatch(program, message);
+  HWND active = GetActiveWindow();
+  return active != nullptr && IsDialogMessageA(active, message);
 }
 
 // The 3-D control library, null when it is not loaded.

@@ -97,6 +97,19 @@ TEST_F(CompileRunTest, CancelFinishesTheFileInHandAndCountsTheRestAsFailed) {
   EXPECT_EQ(run.counts.tooLarge, 0);
 }
 
+TEST_F(CompileRunTest, ACancelPressedDuringAFileStopsTheRunBeforeTheNext) {
+  run.names = {"one.bdf", "two.bdf", "three.bdf", "four.bdf", "five.bdf"};
+  // The press reaches the program when it lets its windows run after the second file.
+  observer.between = [&] {
+    if (observer.finished == 2) observer.cancelAfter = 2;
+  };
+  compileRunExecute(run, observer, reporter);
+  EXPECT_EQ(written(), (std::vector<std::string>{"one.fon", "two.fon"}));
+  EXPECT_EQ(run.counts.compiled, 2);
+  EXPECT_EQ(run.counts.failed, 3);
+  EXPECT_EQ(observer.pumps, 2);
+}
+
 TEST_F(CompileRunTest, TheSnapshotStaysWhateverChangesBetweenFiles) {
   CompileRun copy;
   run.names = {"one.bdf", "two.bdf", "three.bdf"};

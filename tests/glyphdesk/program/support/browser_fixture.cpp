@@ -1,4 +1,4 @@
-// The browser tests' fixture.
+// The program's window tests' fixture.
 #include "browser_fixture.h"
 
 #include <unistd.h>
@@ -7,63 +7,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "glyphdesk/fontdir/font_list_ops.h"
-#include "glyphdesk/shell/browser.h"
+#include "glyphdesk/shell/about_box.h"
+#include "glyphdesk/shell/main_window.h"
 #include "glyphdesk/shell/main_window_ids.h"
-#include "glyphdesk/shell/program_text.h"
+#include "glyphdesk/shell/message_box.h"
+#include "glyphdesk/shell/report.h"
 #include "platform/controls.h"
-#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/menu.h"
-#include "platform/resource.h"
-#include "platform/resource_formats.h"
-#include "resources/glyphdesk/glyphdesk_resources.h"
+#include "qzctrl_ui.h"
+#include "support/shell_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace browsertest {
 
 namespace {
-
-void addFilterEntries(HWND window, const ProgramState& state) {
-  for (unsigned id : {textFilterBdf, textFilterPcf}) {
-    std::string text = programText(state, id);
-    SendDlgItemMessageA(window, idFileTypeFilter, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  SendDlgItemMessageA(window, idFileTypeFilter, CB_SETCURSEL, 0, 0);
-}
-
-// The main window's procedure as far as the browser and the list commands need it.
-INT_PTR mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* state = reinterpret_cast<ProgramState*>(lParam);
-    programStateAttach(window, state);
-    state->instance = programPictures();
-    state->language = bundle();
-    state->menu = LoadMenuA(bundle(), MAKEINTRESOURCEA(mainMenuId));
-    SetMenu(window, state->menu);
-    state->sourcePattern = "*.bdf";
-    state->sourceDirectory = state->targetDirectory = platform::currentDirectory();
-    addFilterEntries(window, *state);
-  } else if (message == WM_COMMAND && lParam != 0) {
-    switch (LOWORD(wParam)) {
-      case idSourceList:
-        sourceSelectionChanged(window);
-        break;
-      case idTargetList:
-        targetSelectionChanged(window);
-        break;
-      case idFileTypeFilter:
-        applyFileTypeFilter(window);
-        break;
-      default:
-        break;
-    }
-  }
-  return browserHandleMessage(window, message, wParam, lParam);
-}
 
 std::vector<std::string> texts(HWND control, UINT countMessage, UINT lengthMessage,
                                UINT textMessage) {
@@ -80,16 +40,30 @@ std::vector<std::string> texts(HWND control, UINT countMessage, UINT lengthMessa
   return out;
 }
 
-}  // namespace
-
-HINSTANCE bundle() {
-  static HINSTANCE loaded = LoadLibraryA(GD_BUNDLE_US);
-  return loaded;
+// The settings databases of the tests, once per process.
+const std::string& settingsDirectory() {
+  static const std::string directory = [] {
+    char pattern[] = "/tmp/gdsettingsXXXXXX";
+    std::string made = mkdtemp(pattern);
+    setenv("QZ_REGISTRY_CURRENT_USER", (made + "/user.db").c_str(), 1);
+    setenv("QZ_REGISTRY_USERS", (made + "/users.db").c_str(), 1);
+    setenv("QZ_REGISTRY_LOCAL_MACHINE", (made + "/machine.db").c_str(), 1);
+    return made;
+  }();
+  return directory;
 }
 
+shelltest::LanguageLibrary& language() {
+  static shelltest::LanguageLibrary english(GD_BUNDLE_US);
+  return english;
+}
+
+constexpr char boxAnswersClass[] = "GdTestBoxAnswers";
+
+}  // namespace
+
 HINSTANCE programPictures() {
-  static HINSTANCE pictures = resourceOpenDirectory(glyphdeskResourceDirectory());
-  return pictures;
+  return shelltest::programInstance();
 }
 
 std::vector<std::string> listTexts(HWND list) {
@@ -110,11 +84,40 @@ std::vector<uint32_t> listData(HWND list) {
   return out;
 }
 
+BoxAnswers::BoxAnswers(std::vector<UINT> keys) : keys_(std::move(keys)) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = boxAnswersClass;
+  RegisterClassA(&wc);  // once per process; later attempts find it taken
+  window_ = CreateWindowExA(0, boxAnswersClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr);
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetTimer(window_, 1, 5, tick);
+}
+
+BoxAnswers::~BoxAnswers() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+void BoxAnswers::tick(HWND window, UINT, UINT_PTR, DWORD) {
+  auto* self = reinterpret_cast<BoxAnswers*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  HWND box = GetActiveWindow();
+  HWND text = box ? GetDlgItem(box, messageBoxTextId) : nullptr;
+  if (!self || !text || box == self->answered_ || self->texts.size() >= self->keys_.size()) return;
+  self->answered_ = box;
+  self->texts.push_back(shelltest::textOf(text));
+  platform::displayType(self->keys_[self->texts.size() - 1]);
+}
+
 void BrowserTest::SetUp() {
   WindowTest::SetUp();
   controlsRegisterClasses();
-  ASSERT_NE(bundle(), nullptr);
+  settingsDirectory();
+  ASSERT_NE(language().module(), nullptr);
   ASSERT_NE(programPictures(), nullptr);
+  reportInit(programPictures());
+  toolbarInit(programPictures());
+  displayMetricsInit();
   char pattern[] = "/tmp/gdbrowserXXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   base_ = fs::canonical(pattern).string();
@@ -128,8 +131,9 @@ void BrowserTest::SetUp() {
 
 void BrowserTest::TearDown() {
   if (IsWindow(main_)) DestroyWindow(main_);
-  if (state_.menu) DestroyMenu(state_.menu);
   WindowTest::TearDown();
+  toolbarTerm(programPictures());
+  reportTerm();
   platform::driveSetMountTable(nullptr);
   chdir("/");
   std::error_code ignored;
@@ -151,14 +155,27 @@ std::string BrowserTest::makeFile(const std::string& relative) {
 
 HWND BrowserTest::open(const std::string& start) {
   EXPECT_EQ(chdir(start.c_str()), 0);
-  DialogTemplateView view;
-  EXPECT_TRUE(resourceLoadDialog(bundle(), mainTemplateId, view));
-  main_ = CreateDialogIndirectParamA(programPictures(), &view, nullptr, mainProc,
-                                     reinterpret_cast<LPARAM>(&state_));
+  state_ = ProgramState{};
+  state_.instance = programPictures();
+  main_ = mainWindowCreate(state_);
   EXPECT_NE(main_, nullptr);
   ShowWindow(main_, SW_SHOWNORMAL);
   pump();
   return main_;
+}
+
+void BrowserTest::clickEntry(int listId, int index, bool control) {
+  HWND list = item(listId);
+  RECT r{};
+  ASSERT_NE(
+      SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)),
+      LB_ERR);
+  POINT p{r.left + 30, (r.top + r.bottom) / 2};
+  ClientToScreen(list, &p);
+  if (control) platform::displayKey(VK_CONTROL, true);
+  platform::displayClick(p.x, p.y);
+  if (control) platform::displayKey(VK_CONTROL, false);
+  pump();
 }
 
 void BrowserTest::doubleClick(int listId, int index) {
@@ -179,6 +196,11 @@ void BrowserTest::chooseDrive(int selectorId, int index) {
   SendMessageA(selector, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   SendMessageA(main_, WM_COMMAND, MAKEWPARAM(selectorId, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(selector));
+  pump();
+}
+
+void BrowserTest::command(int id) {
+  SendMessageA(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   pump();
 }
 
