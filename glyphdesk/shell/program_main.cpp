@@ -9,14 +9,11 @@
 #include "glyphdesk/shell/about_box.h"
 #include "glyphdesk/shell/main_window.h"
 #include "glyphdesk/shell/main_window_ids.h"
+#include "glyphdesk/shell/qzctrl_imports.h"
 #include "glyphdesk/shell/report.h"
 #include "platform/surface.h"
 #include "qzctrl.h"
 #include "qzctrl_ui.h"
-
-// The control library's one-call initialisation and termination.
-extern "C" int qzCtrlInit(HINSTANCE program);
-extern "C" int qzCtrlTerm(HINSTANCE program);
 
 namespace {
 

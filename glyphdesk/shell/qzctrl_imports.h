@@ -7,6 +7,9 @@
 #include "qzctrl.h"
 
 extern "C" BOOL dlgCtrlDispatch(HINSTANCE program, MSG* message);
+// The library's one-call initialisation and termination of every component for a program.
+extern "C" int qzCtrlInit(HINSTANCE program);
+extern "C" int qzCtrlTerm(HINSTANCE program);
 
 #pragma weak dlgCtrlMessageHandler
 #pragma weak dlgCtrlDispatch
