@@ -99,13 +99,36 @@ BoxAnswers::~BoxAnswers() {
   if (IsWindow(window_)) DestroyWindow(window_);
 }
 
+namespace {
+
+// What a box shows: the program's box's text, or the caption of the system's box (the one with
+// the standard buttons, which draws its text itself).
+bool boxText(HWND box, std::string* text) {
+  if (HWND own = GetDlgItem(box, messageBoxTextId)) {
+    *text = shelltest::textOf(own);
+    return true;
+  }
+  for (int id = IDOK; id <= IDNO; ++id) {
+    if (GetDlgItem(box, id) != nullptr) {
+      *text = shelltest::textOf(box);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void BoxAnswers::tick(HWND window, UINT, UINT_PTR, DWORD) {
   auto* self = reinterpret_cast<BoxAnswers*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   HWND box = GetActiveWindow();
-  HWND text = box ? GetDlgItem(box, messageBoxTextId) : nullptr;
-  if (!self || !text || box == self->answered_ || self->texts.size() >= self->keys_.size()) return;
+  std::string text;
+  if (!self || !box || box == self->answered_ || self->texts.size() >= self->keys_.size() ||
+      !boxText(box, &text)) {
+    return;
+  }
   self->answered_ = box;
-  self->texts.push_back(shelltest::textOf(text));
+  self->texts.push_back(text);
   platform::displayType(self->keys_[self->texts.size() - 1]);
 }
 

@@ -32,7 +32,7 @@ class BoxAnswers {
   ~BoxAnswers();
   BoxAnswers(const BoxAnswers&) = delete;
   BoxAnswers& operator=(const BoxAnswers&) = delete;
-  std::vector<std::string> texts;  // each box's text, in order
+  std::vector<std::string> texts;  // each box's text (a system box: its caption), in order
 
  private:
   static void tick(HWND window, UINT message, UINT_PTR id, DWORD time);
