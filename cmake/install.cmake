@@ -8,19 +8,11 @@ set(GD_INSTALL_LIB lib)
 set(GD_INSTALL_BUNDLES lib/glyphdesk)
 set(GD_INSTALL_PROGRAM_DIR share/glyphdesk)
 
-foreach(program glyphdesk glyphdesk-cli)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${GD_INSTALL_LIB}")
-    install(TARGETS ${program} RUNTIME DESTINATION ${GD_INSTALL_BIN})
-  endif()
-endforeach()
+set_target_properties(glyphdesk glyphdesk-cli PROPERTIES INSTALL_RPATH "$ORIGIN/../${GD_INSTALL_LIB}")
+install(TARGETS glyphdesk glyphdesk-cli RUNTIME DESTINATION ${GD_INSTALL_BIN})
 
 set_target_properties(qzctrl PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS qzctrl LIBRARY DESTINATION ${GD_INSTALL_LIB})
-get_target_property(GD_PLATFORM_TYPE platform TYPE)
-if(GD_PLATFORM_TYPE STREQUAL "SHARED_LIBRARY")
-  install(TARGETS platform LIBRARY DESTINATION ${GD_INSTALL_LIB})
-endif()
+install(TARGETS qzctrl platform LIBRARY DESTINATION ${GD_INSTALL_LIB})
 
 install(TARGETS qzresus qzresdeu LIBRARY DESTINATION ${GD_INSTALL_BUNDLES})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/help/qzus.html

@@ -11,6 +11,7 @@
 #include "glyphdesk/shell/browser.h"
 #include "glyphdesk/shell/main_window.h"
 #include "glyphdesk/shell/main_window_ids.h"
+#include "dialog_control.h"
 #include "glyphdesk/shell/qzctrl_imports.h"
 #include "glyphdesk/shell/report.h"
 #include "glyphdesk/shell/shell_utils.h"
@@ -176,7 +177,7 @@ void pumpPendingMessages(HINSTANCE program) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    if (!shellDispatch(program, &msg)) {
+    if (!dlgCtrlDispatch(program, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -186,7 +187,7 @@ void pumpPendingMessages(HINSTANCE program) {
 int messageLoopRun(HINSTANCE program) {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (!shellDispatch(program, &msg)) {
+    if (!dlgCtrlDispatch(program, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }

@@ -16,12 +16,8 @@ add_library(gd_main_window STATIC
 target_link_libraries(gd_main_window PUBLIC gd_font_list gd_browser gd_shell gd_compiler qzctrl
                                             platform)
 
-# The executable, once the control library carries its one-call initialisation.
-file(STRINGS ${PROJECT_SOURCE_DIR}/control/core/export_table.h GD_QZCTRL_INIT
-     REGEX "QZ_EXPORT_ENTRY\\([0-9]+, qzCtrlInit\\)")
-if(GD_QZCTRL_INIT)
-  add_executable(glyphdesk ${CMAKE_CURRENT_LIST_DIR}/glyphdesk_main.cpp)
-  target_link_libraries(glyphdesk PRIVATE gd_main_window glyphdesk_resources)
-  set_target_properties(glyphdesk PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  add_dependencies(glyphdesk qzresus qzresdeu)
-endif()
+# The executable.
+add_executable(glyphdesk ${CMAKE_CURRENT_LIST_DIR}/glyphdesk_main.cpp)
+target_link_libraries(glyphdesk PRIVATE gd_main_window glyphdesk_resources)
+set_target_properties(glyphdesk PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_dependencies(glyphdesk qzresus qzresdeu)

@@ -114,12 +114,8 @@ TEST_F(InstallTest, EveryFileLiesInTheLayout) {
       "share/icons/hicolor/64x64/apps/glyphdesk.png",
       "share/man/man1/glyphdesk.1",
       "share/man/man1/glyphdesk-cli.1",
-#ifdef GD_PROGRAM
       "bin/glyphdesk",
-#endif
-#ifdef GD_PLATFORM_SHARED
-      "lib/" GD_PLATFORM_SHARED,
-#endif
+      "lib/" GD_PLATFORM_LIBRARY,
   };
   for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   for (int size : {16, 32, 64}) {
@@ -202,7 +198,6 @@ TEST_F(InstallTest, TheInstalledCommandLineToolCompilesWithItsOwnBundle) {
   EXPECT_EQ(snapshot(stage_->path()), before) << "nothing is written below the prefix";
 }
 
-#ifdef GD_PROGRAM
 TEST_F(InstallTest, TheInstalledProgramStartsHeadlessAndDrawsItsWindow) {
   auto before = snapshot(stage_->path());
   const std::string h = home.back()->path().string();
@@ -215,6 +210,5 @@ TEST_F(InstallTest, TheInstalledProgramStartsHeadlessAndDrawsItsWindow) {
   EXPECT_GT(size.second, 300);
   EXPECT_EQ(snapshot(stage_->path()), before) << "nothing is written below the prefix";
 }
-#endif
 
 }  // namespace

@@ -22,8 +22,6 @@
 #include "support/temp_dir.h"
 #include "x11_session.h"
 
-#pragma weak dlgCtrlMessageHandler
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -280,11 +278,7 @@ TEST_F(ProgramX11, APersonCompilesRebuildsDeletesOpensAndStartsASecondCopy) {
 
   // F1: the help file at its contents (the dialog control turns the key into the command).
   activate(window);
-  if (dlgCtrlMessageHandler != nullptr) {
-    keys({"F1"});
-  } else {
-    keys({"alt+h", "c"});
-  }
+  keys({"F1"});
   ASSERT_TRUE(waitForFile(home_ + "/opener.log"));
   std::string opened = readText(home_ + "/opener.log");
   EXPECT_EQ(opened.rfind("file://", 0), 0u) << opened;
