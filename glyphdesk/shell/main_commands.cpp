@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dialog_control.h"
 #include "glyphdesk/fontdir/font_list_ops.h"
 #include "glyphdesk/fontdir/fonts_dir.h"
 #include "glyphdesk/fontdir/path_join.h"
@@ -11,7 +12,6 @@
 #include "glyphdesk/shell/browser.h"
 #include "glyphdesk/shell/main_window.h"
 #include "glyphdesk/shell/main_window_ids.h"
-#include "dialog_control.h"
 #include "glyphdesk/shell/qzctrl_imports.h"
 #include "glyphdesk/shell/report.h"
 #include "glyphdesk/shell/shell_utils.h"

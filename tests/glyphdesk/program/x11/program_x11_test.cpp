@@ -3,7 +3,8 @@
 // directory of Debian's X fonts with the drive and directory lists, three fonts selected and
 // compiled, the summary answered, the FON files read back by FreeType, the index rebuilt as
 // glyphdesk-cli writes it, two fonts deleted with yes to all, fonts.dir opened in the editor,
-// the help opened with F1, and a second copy that brings the first to the front.
+// the help opened with F1 (at the focused control's topic) and from the menu (at its contents),
+// and a second copy that brings the first to the front.
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <unistd.h>
@@ -276,12 +277,18 @@ TEST_F(ProgramX11, APersonCompilesRebuildsDeletesOpensAndStartsASecondCopy) {
   ASSERT_TRUE(waitForFile(home_ + "/editor.log"));
   EXPECT_EQ(readText(home_ + "/editor.log"), target_ + "/fonts.dir\n");
 
-  // F1: the help file at its contents (the dialog control turns the key into the command).
+  // F1: the help file at the topic of the control with the focus (the target file list), then
+  // Help, Contents at the program's contents.
   activate(window);
   keys({"F1"});
   ASSERT_TRUE(waitForFile(home_ + "/opener.log"));
   std::string opened = readText(home_ + "/opener.log");
   EXPECT_EQ(opened.rfind("file://", 0), 0u) << opened;
+  EXPECT_NE(opened.find("/help/qzus.html#ctx-15309\n"), std::string::npos) << opened;
+  fs::remove(home_ + "/opener.log");
+  keys({"alt+h", "c"});
+  ASSERT_TRUE(waitForFile(home_ + "/opener.log"));
+  opened = readText(home_ + "/opener.log");
   EXPECT_NE(opened.find("/help/qzus.html#ctx-1009\n"), std::string::npos) << opened;
 
   // A second copy brings the first to the front and ends with 0.
