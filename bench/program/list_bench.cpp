@@ -76,8 +76,8 @@ BENCHMARK(BM_SourcePaneListing)->Unit(benchmark::kMillisecond)->Repetitions(9);
 void BM_PlainDirectoryListing(benchmark::State& state) {
   const Setup& s = setup();
   for (auto _ : state) {
-    std::string spec = s.directory + "/*.bdf";
-    std::vector<char> buffer(spec.begin(), spec.end());
+    std::string pattern = s.directory + "/*.bdf";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     DlgDirListA(s.window, buffer.data(), idSourceList, idSourcePath, DDL_READWRITE);
   }

@@ -4,6 +4,7 @@
 // main window; a command that would change the lists is ignored while a compile run is going.
 #pragma once
 
+#include "glyphdesk/shell/main_window_ids.h"
 #include "platform/window.h"
 
 struct ProgramState;
@@ -14,16 +15,16 @@ void compileSelectedFonts(HWND mainWindow);
 // action (select the list's fonts, or clear).
 void fontListSelect(HWND mainWindow, int listId, bool select);
 inline void selectAllSourceFonts(HWND mainWindow) {
-  fontListSelect(mainWindow, 15308, true);
+  fontListSelect(mainWindow, idSourceList, true);
 }
 inline void selectAllFontFiles(HWND mainWindow) {
-  fontListSelect(mainWindow, 15309, true);
+  fontListSelect(mainWindow, idTargetList, true);
 }
 inline void clearSourceSelection(HWND mainWindow) {
-  fontListSelect(mainWindow, 15308, false);
+  fontListSelect(mainWindow, idSourceList, false);
 }
 inline void clearFontFileSelection(HWND mainWindow) {
-  fontListSelect(mainWindow, 15309, false);
+  fontListSelect(mainWindow, idTargetList, false);
 }
 // Command 15303.
 void deleteSelectedFontFiles(HWND mainWindow);

@@ -15,11 +15,11 @@
 
 namespace {
 
-// A listing spec the platform call may write its pattern back into.
-std::vector<char> listingSpec(const std::string& text) {
-  std::vector<char> spec(text.begin(), text.end());
-  spec.push_back('\0');
-  return spec;
+// A listing request the platform call may write its pattern back into.
+std::vector<char> listingRequest(const std::string& text) {
+  std::vector<char> request(text.begin(), text.end());
+  request.push_back(0);
+  return request;
 }
 
 std::vector<std::string> listTexts(HWND list) {
@@ -143,8 +143,8 @@ bool fileListFill(HWND mainWindow, int listId, int pathId, const std::string& pa
 int driveListFill(HWND selector, HWND scratch) {
   SendMessageA(selector, CB_RESETCONTENT, 0, 0);
   SendMessageA(scratch, LB_RESETCONTENT, 0, 0);
-  std::vector<char> spec = listingSpec("*.*");
-  DlgDirListA(GetParent(scratch), spec.data(), GetDlgCtrlID(scratch), 0,
+  std::vector<char> request = listingRequest("*.*");
+  DlgDirListA(GetParent(scratch), request.data(), GetDlgCtrlID(scratch), 0,
               DDL_DRIVES | DDL_EXCLUSIVE);
   char currentDrive = platform::driveOfPath(platform::currentDirectory().c_str());
   int highest = -1;
@@ -179,8 +179,8 @@ void directoryListFill(HWND list, HWND scratch, const std::string& path) {
     addEntry(list, entries[static_cast<size_t>(i)],
              i + 1 < count ? picturePathEntry : pictureShownDirectory, i);
   }
-  std::vector<char> spec = listingSpec(pathJoin(shown, "*.*"));
-  if (DlgDirListA(GetParent(scratch), spec.data(), GetDlgCtrlID(scratch), 0,
+  std::vector<char> request = listingRequest(pathJoin(shown, "*.*"));
+  if (DlgDirListA(GetParent(scratch), request.data(), GetDlgCtrlID(scratch), 0,
                   DDL_DIRECTORY | DDL_EXCLUSIVE)) {
     for (const std::string& entry : listTexts(scratch)) {
       if (entry.size() < 3 || entry.front() != '[' || entry.back() != ']') continue;

@@ -53,6 +53,7 @@ enum : unsigned {
   textNoAliasFile = 16066,
   textIndexRebuilt = 16074,
   textIndexUnreadable = 16075,
+  textNoMainWindow = 16076,
   textWriteFailed = 118,
 };
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr unsigned textNoMainWindow = 16076;
-
 // Another copy's main window comes to the front.
 bool raiseOtherCopy(const char* title) {
   HWND other = FindWindowA(nullptr, title);
