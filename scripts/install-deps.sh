@@ -6,7 +6,7 @@ build_packages=(cmake g++ make pkg-config zlib1g-dev libfreetype-dev libsqlite3-
   libx11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 test_packages=(xfonts-utils pcf2bdf ncompress xfonts-base xfonts-75dpi xfonts-100dpi clang hyperfine
   libclang-rt-14-dev xvfb xdotool openbox x11-xkb-utils x11-utils libxdamage-dev libxtst-dev
-  fontforge)
+  man-db desktop-file-utils fontforge)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" != "--build-only" ]; then wanted+=("${test_packages[@]}"); fi

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "dialog_control.h"
 #include "message_hooks.h"
 #include "qzctrl.h"
 #include "qzctrl_ui.h"
@@ -20,7 +21,10 @@ struct ExportEntry {
     ordinal, #fn, reinterpret_cast<void*>(&fn) \
   }
 
-inline const std::array<ExportEntry, 83> kExportTable = {{
+inline const std::array<ExportEntry, 107> kExportTable = {{
+    QZ_EXPORT_ENTRY(1, qzCtrlInit),
+    QZ_EXPORT_ENTRY(2, qzCtrlTerm),
+    QZ_EXPORT_ENTRY(3, qzCtrlReset),
     QZ_EXPORT_ENTRY(4, registryInit),
     QZ_EXPORT_ENTRY(5, registryTerm),
     QZ_EXPORT_ENTRY(6, registryGetRegistryName),
@@ -36,6 +40,25 @@ inline const std::array<ExportEntry, 83> kExportTable = {{
     QZ_EXPORT_ENTRY(16, localResourceGetLanguage),
     QZ_EXPORT_ENTRY(17, localResourceGetName),
     QZ_EXPORT_ENTRY(18, localResourceSetName),
+    QZ_EXPORT_ENTRY(19, dlgCtrlInit),
+    QZ_EXPORT_ENTRY(20, dlgCtrlTerm),
+    QZ_EXPORT_ENTRY(21, dlgCtrlReset),
+    QZ_EXPORT_ENTRY(22, dlgCtrlCloseDialogs),
+    QZ_EXPORT_ENTRY(23, dlgCtrlRegisterDialog),
+    QZ_EXPORT_ENTRY(24, dlgCtrlUnRegisterDialog),
+    QZ_EXPORT_ENTRY(25, dlgCtrlDispatch),
+    QZ_EXPORT_ENTRY(26, dlgCtrlMessageHandler),
+    QZ_EXPORT_ENTRY(27, dlgCtrlActivate),
+    QZ_EXPORT_ENTRY(28, dlgCtrlWindowPosChanging),
+    QZ_EXPORT_ENTRY(29, dlgCtrlSystemMouseMove),
+    QZ_EXPORT_ENTRY(30, dlg3dInit),
+    QZ_EXPORT_ENTRY(31, dlg3dTerm),
+    QZ_EXPORT_ENTRY(32, dlg3dGetLibraryInstance),
+    QZ_EXPORT_ENTRY(33, dlg3dSubclassDialog),
+    QZ_EXPORT_ENTRY(34, dlg3dSubclassControl),
+    QZ_EXPORT_ENTRY(35, dlg3dPaintFrame),
+    QZ_EXPORT_ENTRY(36, dlg3dControlColor),
+    QZ_EXPORT_ENTRY(37, dlg3dChangeColor),
     QZ_EXPORT_ENTRY(38, panInit),
     QZ_EXPORT_ENTRY(39, panTerm),
     QZ_EXPORT_ENTRY(40, panReset),
@@ -63,6 +86,7 @@ inline const std::array<ExportEntry, 83> kExportTable = {{
     QZ_EXPORT_ENTRY(66, toolbarTerm),
     QZ_EXPORT_ENTRY(67, CreateToolbar),
     QZ_EXPORT_ENTRY(68, ToolbarWndProc),
+    QZ_EXPORT_ENTRY(88, qzCtrlInitForZephra),
     QZ_EXPORT_ENTRY(89, localResourceInitForZephra),
     QZ_EXPORT_ENTRY(90, qzCtrlGetInstance),
     QZ_EXPORT_ENTRY(91, registryMasterSettings),
@@ -78,6 +102,7 @@ inline const std::array<ExportEntry, 83> kExportTable = {{
     QZ_EXPORT_ENTRY(101, hdbSetHostInt),
     QZ_EXPORT_ENTRY(102, hdbDeleteEntry),
     QZ_EXPORT_ENTRY(103, hdbOnlyOneUserFor),
+    QZ_EXPORT_ENTRY(104, qzCtrlTermForZephra),
     QZ_EXPORT_ENTRY(105, historyInit),
     QZ_EXPORT_ENTRY(106, historyTerm),
     QZ_EXPORT_ENTRY(107, historyInitHistory),

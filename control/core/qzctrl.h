@@ -27,6 +27,18 @@ typedef struct HistoryList HistoryList;
 /* Library frame: qzctrl's own module handle. */
 QZCTRL_API HINSTANCE qzCtrlGetInstance(void);
 
+/* Initialisation of every component for a program, first of all qzctrl calls, and its
+   termination, last of all. qzCtrlInit answers nonzero when the language library is loaded;
+   the terminations answer the uses left, 1 from the one that ends the last use, 0 when none was
+   in effect. qzCtrlReset makes panning and the dialog control read their settings again. The
+   Zephra pair brings up only the settings store, the language library and the dialog control. */
+QZCTRL_API int qzCtrlInit(HINSTANCE program);
+QZCTRL_API int qzCtrlTerm(HINSTANCE program);
+QZCTRL_API int qzCtrlReset(void);
+QZCTRL_API int qzCtrlInitForZephra(HINSTANCE program, const char* libraryPath, const char* reserved,
+                                   const char* registryName);
+QZCTRL_API int qzCtrlTermForZephra(HINSTANCE program);
+
 /* Settings store. */
 QZCTRL_API int registryInit(HINSTANCE program, const char* registryName);
 QZCTRL_API int registryTerm(void);
@@ -103,8 +115,7 @@ QZCTRL_API int hdbGetHostString(const char* host, const char* user, const char* 
                                 int size, const char* defaultValue);
 QZCTRL_API int hdbSetHostString(const char* host, const char* user, const char* key,
                                 const char* value);
-QZCTRL_API int hdbGetHostInt(const char* host, const char* user, const char* key,
-                             int defaultValue);
+QZCTRL_API int hdbGetHostInt(const char* host, const char* user, const char* key, int defaultValue);
 QZCTRL_API int hdbSetHostInt(const char* host, const char* user, const char* key, int value);
 QZCTRL_API int hdbDeleteEntry(const char* host, const char* user);
 QZCTRL_API int hdbOnlyOneUserFor(const char* host);

@@ -51,6 +51,12 @@ std::string directoryOfModule(HINSTANCE module) {
   return dir.empty() ? "/" : dir;
 }
 
+std::string programDirectoryOf(HINSTANCE module) {
+  std::string dir = directoryOfModule(module);
+  platform::InstallLayout layout = platform::installLayout();
+  return layout.installed && dir == layout.executableDirectory ? layout.programDirectory : dir;
+}
+
 namespace {
 
 std::string slashes(std::string s) {
@@ -87,7 +93,7 @@ void selectRegistryMethod() {
 }
 
 const std::string& programDirectory() {
-  if (state.programDir.empty()) state.programDir = directoryOfModule(nullptr);
+  if (state.programDir.empty()) state.programDir = programDirectoryOf(nullptr);
   return state.programDir;
 }
 
@@ -120,6 +126,10 @@ void repointStores() {
 std::string resolveUsersPath() {
   std::string base;
   if (state.iniMethod) base = platform::pathDirectoryOf(state.registryName);
+  if (base.empty() && platform::installLayout().installed) {
+    // Nothing is written below the installation: the user's own directory instead.
+    base = platform::userDataDirectory();
+  }
   if (base.empty()) {
     std::string user = programDirectory() + "user/";
     base = platform::directoryExists(user) ? user : programDirectory();
@@ -156,7 +166,7 @@ extern "C" int registryInit(HINSTANCE program, const char* registryName) {
     if (s.created) return 1;
     s.created = true;
     qz::selectRegistryMethod();
-    s.programDir = qz::directoryOfModule(program);
+    s.programDir = qz::programDirectoryOf(program);
     qz::setRegistryName(registryName != nullptr && registryName[0] != '\0' ? registryName
                                                                            : "config");
     s.masterPath = s.programDir + "qz.ini";

@@ -51,6 +51,9 @@ void repointStores();
 
 // The directory of a module's file, with a trailing "/" (null: the executable).
 std::string directoryOfModule(HINSTANCE module);
+// The program directory of a program module: its directory, or the installed program directory
+// (platform/module.h) when the module is the installed executable.
+std::string programDirectoryOf(HINSTANCE module);
 // The program directory, from the executable when the store was not initialised yet.
 const std::string& programDirectory();
 // The users directory with its trailing "/".

@@ -1,27 +1,20 @@
-// The control library's services that the shell calls. They are referenced weakly while the
-// library is still gaining them: a service it does not carry yet answers as if it did nothing
-// (no language library, the default result, no 3-D library).
+// The control library's services that the shell calls.
 #pragma once
 
 #include "qzctrl.h"
 
-#pragma weak localResourceGetInstance
-#pragma weak dlgCtrlMessageHandler
-#pragma weak dlg3dGetLibraryInstance
-
 // The language library's module handle, null when none is loaded.
 inline HINSTANCE shellLanguageLibrary() {
-  return localResourceGetInstance != nullptr ? localResourceGetInstance() : nullptr;
+  return localResourceGetInstance();
 }
 
 // The dialog control's handling of a dialog message; its answer is the default result.
 inline LRESULT shellDialogControl(HINSTANCE instance, HWND window, UINT message, WPARAM wParam,
                                   LPARAM lParam, DWORD flags) {
-  if (dlgCtrlMessageHandler == nullptr) return 0;
   return dlgCtrlMessageHandler(instance, window, message, wParam, lParam, flags);
 }
 
 // The 3-D control library, null when it is not loaded.
 inline HINSTANCE shell3dLibrary() {
-  return dlg3dGetLibraryInstance != nullptr ? dlg3dGetLibraryInstance() : nullptr;
+  return dlg3dGetLibraryInstance();
 }

@@ -4,8 +4,8 @@
 #include "platform/dialog.h"
 #include "platform/resource_formats.h"
 
-INT_PTR dialogFromTemplate(HINSTANCE instance, HWND owner, HWND* slot, ShellDialogProc proc,
-                           int templateId, LPARAM param, bool modeless) {
+INT_PTR dialogFromTemplate(HINSTANCE instance, HWND owner, HWND* slot, DLGPROC proc, int templateId,
+                           LPARAM param, bool modeless) {
   if (!IsWindow(owner) || IsIconic(owner)) owner = nullptr;
   DialogTemplateView view;
   if (templateId <= 0 ||
@@ -21,8 +21,8 @@ INT_PTR dialogFromTemplate(HINSTANCE instance, HWND owner, HWND* slot, ShellDial
   return DialogBoxIndirectParamA(instance, &view, owner, proc, param);
 }
 
-INT_PTR dialogShowSingle(HINSTANCE instance, HWND owner, HWND* slot, ShellDialogProc proc,
-                         int templateId, LPARAM param, bool modeless) {
+INT_PTR dialogShowSingle(HINSTANCE instance, HWND owner, HWND* slot, DLGPROC proc, int templateId,
+                         LPARAM param, bool modeless) {
   if (modeless && slot != nullptr && IsWindow(*slot)) {
     ShowWindow(*slot, SW_SHOW);
     SetWindowPos(*slot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog.h"
 #include "platform/window.h"
 
 // ---- Strings, files and the platform ----
@@ -59,21 +60,17 @@ void windowKeepOnScreen(HWND window);
 
 // ---- Dialogs from the language library's templates ----
 
-// A dialog procedure (the DLGPROC of the dialog family, spelled out so that this header stays
-// light for the control library's settings code).
-using ShellDialogProc = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
 // Dialog `templateId` of the language library under `instance`: a minimised owner or one that is
 // no window is dropped. A missing template shows nothing and answers 1. Modeless: the dialog is
 // created, stored in *slot and the answer is 1. Modal: *slot is cleared and the answer is the
 // dialog's end value (-1 when it could not be made). `param` reaches WM_INITDIALOG.
-INT_PTR dialogFromTemplate(HINSTANCE instance, HWND owner, HWND* slot, ShellDialogProc proc,
-                           int templateId, LPARAM param, bool modeless);
+INT_PTR dialogFromTemplate(HINSTANCE instance, HWND owner, HWND* slot, DLGPROC proc, int templateId,
+                           LPARAM param, bool modeless);
 // As dialogFromTemplate, except that a modeless dialog whose slot still holds a window is shown,
 // brought to the top and made the foreground window instead (answer 1). The dialog's procedure
 // clears its slot when the dialog is destroyed.
-INT_PTR dialogShowSingle(HINSTANCE instance, HWND owner, HWND* slot, ShellDialogProc proc,
-                         int templateId, LPARAM param, bool modeless);
+INT_PTR dialogShowSingle(HINSTANCE instance, HWND owner, HWND* slot, DLGPROC proc, int templateId,
+                         LPARAM param, bool modeless);
 
 // ---- Programs and the text editor ----
 

@@ -101,6 +101,8 @@ strings {
   16065 "Der Schriftartindex %s ist nicht vorhanden."
   16066 "Die Aliasdatei %s ist nicht vorhanden."
   16074 "Der Schriftartindex fonts.dir wurde neu erstellt."
+  16075 "Der Schriftartindex %s wurde nicht neu erstellt: %s kann nicht gelesen werden (%s)."
+  16076 "Das Hauptfenster kann nicht erstellt werden: Der Sprachbibliothek fehlt der Dialog 6300."
 
   # Compiling and deleting fonts; a compiled count is followed directly by a failed count.
   16058 "%d Schriftart wurde kompiliert. "

@@ -100,6 +100,8 @@ strings {
   16065 "There is no font index %s."
   16066 "There is no font alias file %s."
   16074 "The font index fonts.dir was rebuilt."
+  16075 "The font index %s was not rebuilt: %s cannot be read (%s)."
+  16076 "The main window cannot be made: the language library has no dialog 6300."
 
   # Compiling and deleting fonts; a compiled count is followed directly by a failed count.
   16058 "%d font was compiled. "

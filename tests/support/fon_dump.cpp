@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "compiler/fon/fon.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 class Reader {
@@ -362,4 +365,45 @@ std::vector<unsigned> FreeTypeFile::codes(int face) const {
     result.push_back(static_cast<unsigned>(code));
   }
   return result;
+}
+
+namespace {
+
+// A little-endian 16-bit field of a FON image.
+unsigned fonU16(const std::vector<uint8_t>& b, size_t at) {
+  return b.at(at) | b.at(at + 1) << 8;
+}
+
+}  // namespace
+
+void checkFonAgainstSource(const std::string& source, const std::string& fon) {
+  FreeTypeFile original(source);
+  FreeTypeFile compiled(fon);
+  ASSERT_TRUE(original.ok()) << original.error();
+  ASSERT_TRUE(compiled.ok()) << compiled.error();
+  std::vector<unsigned> codes = original.codes(0);
+  ASSERT_FALSE(codes.empty()) << source;
+  unsigned firstRow = 255, lastRow = 0;
+  for (unsigned code : codes) {
+    firstRow = std::min(firstRow, code >> 8);
+    lastRow = std::max(lastRow, code >> 8);
+  }
+  ASSERT_EQ(compiled.faceCount(), static_cast<int>(lastRow - firstRow + 1)) << source;
+  std::vector<uint8_t> bytes = readFileBytes(fon);
+  std::vector<size_t> rows = fonFontResources(bytes);
+  ASSERT_EQ(rows.size(), lastRow - firstRow + 1);
+  std::string base = fontBaseName(source);
+  for (int k = 0; k < compiled.faceCount(); ++k) {
+    EXPECT_EQ(compiled.family(k), base + "_" + std::to_string(firstRow + k)) << source;
+    EXPECT_EQ(compiled.pixelHeight(k), static_cast<int>(fonU16(bytes, rows[k] + 88))) << source;
+  }
+  int mismatches = 0;
+  for (unsigned code : codes) {
+    auto expected = original.ink(0, code);
+    auto actual = compiled.ink(static_cast<int>((code >> 8) - firstRow), code & 0xFF);
+    if (expected != actual && ++mismatches <= 3) {
+      ADD_FAILURE() << source << ": code " << code << " has " << actual.size()
+                    << " inked pixels in the FON, " << expected.size() << " in the source";
+    }
+  }
 }

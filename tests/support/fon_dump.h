@@ -48,3 +48,7 @@ class FreeTypeFile {
   std::vector<void*> faces_;
   std::string error_;
 };
+
+// Checks a compiled FON against the font it was compiled from, both as FreeType reads them: one
+// face per row named after the file, each code's ink the same (gtest failures, three at most).
+void checkFonAgainstSource(const std::string& source, const std::string& fon);

@@ -4,6 +4,7 @@
 #ifdef GD_HAVE_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_WINFONTS_H
 
 #include <memory>
 
@@ -42,23 +43,57 @@ bool freetypeAvailable() {
   return true;
 }
 
+long freetypeFaceNamed(const std::string& path, const std::string& family) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) return -1;
+  std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(rawLibrary);
+  for (long i = 0;; ++i) {
+    FT_Face rawFace = nullptr;
+    if (FT_New_Face(rawLibrary, path.c_str(), i, &rawFace) != 0) return -1;
+    std::unique_ptr<FT_FaceRec_, FaceCloser> face(rawFace);
+    if (rawFace->family_name != nullptr && family == rawFace->family_name) return i;
+    if (i + 1 >= rawFace->num_faces) return -1;
+  }
+}
+
+long freetypeFaceCount(const std::string& path) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) return 0;
+  std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(rawLibrary, path.c_str(), -1, &rawFace) != 0) return 0;
+  long count = rawFace->num_faces;
+  FT_Done_Face(rawFace);
+  return count;
+}
+
 bool freetypeGlyphsByCode(const std::string& path, std::map<uint32_t, OracleGlyph>& glyphs,
-                          std::string& error) {
+                          std::string& error, long faceIndex, OracleFace* facts) {
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return error = "FT_Init_FreeType", false;
   std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(rawLibrary);
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(rawLibrary, path.c_str(), 0, &rawFace) != 0) return error = "FT_New_Face", false;
+  if (FT_New_Face(rawLibrary, path.c_str(), faceIndex, &rawFace) != 0)
+    return error = "FT_New_Face", false;
   std::unique_ptr<FT_FaceRec_, FaceCloser> face(rawFace);
   if (face->num_charmaps < 1 || FT_Set_Charmap(rawFace, face->charmaps[0]) != 0)
     return error = "no charmap", false;
   if (face->num_fixed_sizes > 0) FT_Select_Size(rawFace, 0);
+  if (facts != nullptr) {
+    FT_WinFNT_HeaderRec header{};
+    if (FT_Get_WinFNT_Header(rawFace, &header) == 0) {
+      *facts = OracleFace{header.ascent, header.pixel_height, header.external_leading};
+    } else {
+      *facts = OracleFace{static_cast<int>(rawFace->size->metrics.ascender >> 6),
+                          static_cast<int>(rawFace->size->metrics.height >> 6), 0};
+    }
+  }
   FT_UInt index = 0;
   for (FT_ULong code = FT_Get_First_Char(rawFace, &index); index != 0;
        code = FT_Get_Next_Char(rawFace, code, &index)) {
     OracleGlyph glyph;
-    if (!loadGlyph(rawFace, index, glyph)) return error = "FT_Load_Glyph", false;
-    glyphs[static_cast<uint32_t>(code)] = std::move(glyph);
+    // A FNT row maps every code of its range; those without a character do not load.
+    if (loadGlyph(rawFace, index, glyph)) glyphs[static_cast<uint32_t>(code)] = std::move(glyph);
   }
   return true;
 }
@@ -69,8 +104,16 @@ bool freetypeAvailable() {
   return false;
 }
 
-bool freetypeGlyphsByCode(const std::string&, std::map<uint32_t, OracleGlyph>&,
-                          std::string& error) {
+long freetypeFaceCount(const std::string&) {
+  return 0;
+}
+
+long freetypeFaceNamed(const std::string&, const std::string&) {
+  return -1;
+}
+
+bool freetypeGlyphsByCode(const std::string&, std::map<uint32_t, OracleGlyph>&, std::string& error,
+                          long, OracleFace*) {
   error = "built without FreeType";
   return false;
 }

@@ -59,6 +59,17 @@ std::string terminalText(std::string_view bytes);
 // as its character in the locale's encoding, or as \xNN where the encoding lacks it.
 std::string terminalLatin1(std::string_view bytes);
 
+// What the preview command draws: every row, one row (numbered as the preview window shows it)
+// or a sample text (UTF-8), into a PNG file (empty: the FON's name with .png).
+struct PreviewOptions {
+  std::string file;
+  std::string output;
+  bool hasRow = false;
+  int row = 0;
+  bool hasText = false;
+  std::string text;
+};
+
 // "0x20-0x7E,0xA0-0x24F": ranges of codes, each a code or two joined by a minus, written in
 // decimal or (0x) hexadecimal, up to 0xFFFF; false for anything else.
 bool cliParseCodes(std::string_view text, CodeRanges& ranges);
@@ -66,6 +77,7 @@ bool cliParseCodes(std::string_view text, CodeRanges& ranges);
 std::string cliCodesText(const CodeRanges& ranges);
 
 int cliCompile(const CompileOptions& options);
+int cliPreview(const PreviewOptions& options);
 // Rebuilds `directory`/fonts.dir reading its fonts on `threads` threads.
 int cliIndex(const std::string& directory, int threads);
 int cliInfo(const std::string& path, bool json);

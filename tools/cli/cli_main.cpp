@@ -1,8 +1,10 @@
-// glyphdesk-cli: compiles X bitmap fonts into FON files, rebuilds fonts.dir, shows FON contents.
+// glyphdesk-cli: compiles X bitmap fonts into FON files, rebuilds fonts.dir, shows FON contents
+// and draws them.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +34,11 @@ constexpr char usageText[] =
     "  info [--json] [--] FILE.fon\n"
     "        Show the X font name, rows, code range, FNT version, face names and the\n"
     "        X font properties stored in a FON file.\n"
+    "  preview [-o OUT.png] [--row N | --text TEXT] FILE.fon\n"
+    "        Draw the font's characters as the preview window shows them into a PNG\n"
+    "        file (default: NAME.png in the current directory): every row under the\n"
+    "        X font name, row N alone (numbered as the window numbers them: from 1 when\n"
+    "        the rows start at 0), or the UTF-8 TEXT set in the font.\n"
     "\n"
     "Options: --help, --version.\n"
     "Exit status: 0 success, 1 a file failed, 2 usage error.\n";
@@ -161,6 +168,44 @@ int parseInfo(int argc, char** argv) {
   return cliInfo(path, json);
 }
 
+// A row number: decimal digits only, 1 to 65536.
+bool parseRow(const char* text, int& row) {
+  if (*text == '\0' || std::strlen(text) > 5) return false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  row = std::atoi(text);
+  return row >= 1 && row <= 65536;
+}
+
+int parsePreview(int argc, char** argv) {
+  PreviewOptions options;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-o" || arg == "--output" || arg == "--row" || arg == "--text") {
+      if (++i == argc) return usageError("option " + std::string(arg) + " needs a value");
+      if (arg == "--row") {
+        if (!parseRow(argv[i], options.row)) return usageError("--row takes a row number");
+        options.hasRow = true;
+      } else if (arg == "--text") {
+        options.text = argv[i];
+        options.hasText = true;
+      } else {
+        options.output = argv[i];
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + std::string(arg));
+    } else if (!options.file.empty()) {
+      return usageError("preview takes one FON file");
+    } else {
+      options.file = arg;
+    }
+  }
+  if (options.file.empty()) return usageError("preview needs a FON file");
+  if (options.hasRow && options.hasText) return usageError("--row and --text go separately");
+  return cliPreview(options);
+}
+
 int dispatch(int argc, char** argv) {
   if (argc < 2) return usageError("no command given");
   std::string_view command = argv[1];
@@ -175,6 +220,7 @@ int dispatch(int argc, char** argv) {
   if (command == "compile") return parseCompile(argc, argv);
   if (command == "index") return parseIndex(argc, argv);
   if (command == "info") return parseInfo(argc, argv);
+  if (command == "preview") return parsePreview(argc, argv);
   return usageError("unknown command " + std::string(command));
 }
 

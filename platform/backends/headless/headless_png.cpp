@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "headless_display.h"
-#include "window/png_file.h"
+#include "platform/gdi_surface.h"
 
 namespace platform::display::headless {
 

@@ -25,16 +25,17 @@ struct Surface {
   SurfaceId owner = 0;
   std::vector<unsigned long> icon;  // the _NET_WM_ICON last set
   // The window manager's side (x11_wm.cpp).
-  bool placed = false;          // placed by the layer at least once
-  ::Window parent = 0;          // a window manager's frame, or the root
-  bool mapped = false;          // as the server last told
-  bool iconic = false;          // minimised, by the layer or by the window manager
-  bool leavingIcon = false;     // no longer iconic: placeSurface maps or withdraws it
-  unsigned long mapSerial = 0;  // map notifications from before our latest request are stale
-  std::vector<RECT> placing;    // our configure requests the server has not confirmed yet
+  bool placed = false;            // placed by the layer at least once
+  ::Window parent = 0;            // a window manager's frame, or the root
+  bool mapped = false;            // as the server last told
+  bool iconic = false;            // minimised, by the layer or by the window manager
+  bool leavingIcon = false;       // no longer iconic: placeSurface maps or withdraws it
+  unsigned long mapSerial = 0;    // map notifications from before our latest request are stale
+  std::vector<RECT> placing;      // our configure requests the server has not confirmed yet
   unsigned long placeSerial = 0;  // notices from before our latest configure request are stale
   std::string className;
   bool modal = false;
+  bool popup = false;  // overrides the window manager (set while unmapped)
 };
 
 struct Atoms {

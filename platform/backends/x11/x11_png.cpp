@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "window/png_file.h"
+#include "platform/gdi_surface.h"
 #include "x11_display.h"
 
 namespace platform::display::x11 {

@@ -298,7 +298,16 @@ void focus(SurfaceId id) {
     c.focusDeferred = id;
 }
 
-void setRole(SurfaceId id, const char* className, bool modal) {
+// A popup that never takes the input is no window of the manager's: it would give it the focus
+// and frame it. The server takes the change for the window's next map.
+void setPopup(Surface& s, bool popup) {
+  s.popup = popup;
+  XSetWindowAttributes a{};
+  a.override_redirect = popup ? True : False;
+  XChangeWindowAttributes(connection().display, s.window, CWOverrideRedirect, &a);
+}
+
+void setRole(SurfaceId id, const char* className, bool modal, bool popup) {
   Connection& c = connection();
   auto it = c.surfaces.find(id);
   if (it == c.surfaces.end()) return;
@@ -312,6 +321,7 @@ void setRole(SurfaceId id, const char* className, bool modal) {
     s.modal = modal;
     setModalState(s);
   }
+  if (popup != s.popup && !s.mapped) setPopup(s, popup);
 }
 
 void iconify(SurfaceId id, bool iconic) {

@@ -2,6 +2,8 @@
 // surface of a window, and access to the pixels of a bitmap.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/gdi_types.h"
 #include "platform/surface.h"
 
@@ -19,3 +21,11 @@ void gdiSetScreenFacts(int width, int height, int widthMm, int heightMm);
 // The pixels of a bitmap (a monochrome one holds only 0 and 0xFFFFFF), or null for no bitmap.
 // Valid while the bitmap lives.
 const PixelSurface* gdiBitmapSurface(HBITMAP bitmap);
+
+namespace platform {
+
+// Writes `height` rows of `width` 0x00RRGGBB pixels, one row after another, as an RGB PNG file;
+// false when the file cannot be written.
+bool writePngFile(const char* path, int width, int height, const std::uint32_t* pixels);
+
+}  // namespace platform

@@ -21,4 +21,20 @@ HMODULE moduleFromAddress(const void* address);
 // The file of a live handle the module loader issued; false for any other handle.
 bool moduleLoaderPath(HMODULE module, std::string& path);
 
+// Where a program finds what ships with it. In the build tree everything lies beside the
+// executable; installed (the executable in prefix/bin, with prefix/share/glyphdesk present), the
+// program directory (qz.ini, help/) is prefix/share/glyphdesk and the language bundles lie in
+// prefix/lib/glyphdesk. Directories end in '/'; empty when the executable is unknown.
+struct InstallLayout {
+  bool installed = false;
+  std::string executableDirectory;
+  std::string programDirectory;
+  std::string bundleDirectory;
+};
+InstallLayout installLayout();
+
+// The user's own directory of the product's files: $XDG_DATA_HOME/glyphdesk/ (else
+// ~/.local/share/glyphdesk/), made with mode 0700 when missing; empty when there is no home.
+std::string userDataDirectory();
+
 }  // namespace platform

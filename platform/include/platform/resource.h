@@ -14,7 +14,8 @@ inline constexpr char kModuleSuffix[] = ".so";
 // ---- Module handles ----
 
 // Loads a shared object. A name with a '/' (or '\\', read as '/') is a path; a bare name is
-// looked for beside the running executable only. Loading the same file again answers the same
+// looked for in the program's bundle directory only (beside the running executable, or the
+// installed one: platform/module.h, installLayout). Loading the same file again answers the same
 // handle and counts the reference. Null when the file is missing, cannot be loaded, or carries a
 // malformed resource directory. A module without a directory loads (it just has no resources).
 HMODULE LoadLibraryA(const char* name);

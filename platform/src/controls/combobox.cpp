@@ -248,8 +248,8 @@ bool create(Combo& c, HWND window, const CREATESTRUCTA& cs) {
                     (c.strings ? DWORD{LBS_HASSTRINGS} : 0u) |
                     ((style & CBS_SORT) ? DWORD{LBS_SORT} : 0u);
   int fieldHeight = c.fieldItemHeight + 6;
-  c.list = CreateWindowExA(WS_EX_TOOLWINDOW, kComboListClass, "", listStyle, 0, 0, cs.cx,
-                           std::max(cs.cy - fieldHeight, c.fieldItemHeight),
+  c.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kComboListClass, "", listStyle, 0,
+                           0, cs.cx, std::max(cs.cy - fieldHeight, c.fieldItemHeight),
                            GetAncestor(window, GA_ROOT), nullptr, cs.hInstance, window);
   if (!c.list) return false;
   SetWindowPos(window, nullptr, 0, 0, cs.cx, fieldHeight,
@@ -377,6 +377,7 @@ LRESULT windowMessage(Combo& c, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_KEYDOWN:
+      if (wParam == VK_F1) return DefWindowProcA(window, message, wParam, lParam);  // help
       keyDown(c, static_cast<UINT>(wParam));
       return 0;
     case WM_SYSKEYDOWN:

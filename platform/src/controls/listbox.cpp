@@ -369,6 +369,7 @@ LRESULT windowMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
+      if (wParam == VK_F1) return DefWindowProcA(window, message, wParam, lParam);  // help
       keyDown(lb, static_cast<UINT>(wParam));
       return 0;
     case WM_CHAR:

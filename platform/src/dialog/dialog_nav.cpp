@@ -27,9 +27,14 @@ DWORD styleOf(HWND window) {
   return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
 }
 
+// The position of window among the dialog's controls: a window inside a control (the list of a
+// control made of windows, which keeps the focus there) counts as that control.
 int indexOf(const std::vector<HWND>& list, HWND window) {
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == window) return static_cast<int>(i);
+  for (HWND w = window; w != nullptr; w = GetParent(w)) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i] == w) return static_cast<int>(i);
+    }
+    if (!(styleOf(w) & WS_CHILD)) break;
   }
   return -1;
 }

@@ -20,12 +20,12 @@ std::vector<std::unique_ptr<HINSTANCE__>>& modules() {
   return table;
 }
 
-// A name with a directory part is a path (either separator); a bare name lies beside the
-// executable.
+// A name with a directory part is a path (either separator); a bare name lies in the program's
+// bundle directory (beside the executable in the build tree).
 std::string modulePath(const char* name) {
   std::string path = platform::pathWithSlashes(name);
   if (path.find('/') != std::string::npos) return path;
-  std::string directory = executableDirectory();
+  std::string directory = platform::installLayout().bundleDirectory;
   return directory.empty() ? std::string() : directory + path;
 }
 

@@ -158,9 +158,10 @@ struct WindowManager {
   // Gives the surface the display's input (through the window manager when one runs), once it
   // is shown.
   void (*focus)(SurfaceId surface);
-  // The surface's window class (for other programs' FindWindow) and whether it is modal to its
-  // owner (kept above it, the owner's input going to it).
-  void (*setRole)(SurfaceId surface, const char* className, bool modal);
+  // The surface's window class (for other programs' FindWindow), whether it is modal to its
+  // owner (kept above it, the owner's input going to it), and whether it is a popup that never
+  // takes the input (a menu, a drop-down list), which the window manager leaves alone.
+  void (*setRole)(SurfaceId surface, const char* className, bool modal, bool popup);
   // Iconifies the surface keeping its place (true), or lets placeSurface show it again.
   void (*iconify)(SurfaceId surface, bool iconic);
   // Hands a drag of the frame, begun by the left button's press at a screen point and still held,

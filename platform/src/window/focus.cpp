@@ -50,7 +50,10 @@ void activate(HWND window, bool byClick) {
     if (s.focus && !find(s.focus)) s.focus = nullptr;
     return;
   }
-  zPlace(w, HWND_TOP, true);
+  // Raised as SetWindowPos raises: the window hears of its new place and may change it.
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (s.active != window) return;
+  if (!(w = find(window))) return;
   if (window != activatedByDisplay()) focusDisplay(w);
   sendMessage(window, WM_NCACTIVATE, TRUE, 0);
   if ((w = find(window))) {

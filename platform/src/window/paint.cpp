@@ -116,7 +116,8 @@ void surfaceSync(Window* top) {
     // Modal: shown over an owner that is disabled meanwhile. A minimised window keeps its
     // normal place on the display, iconified.
     bool modal = owner && (topLevelOf(owner)->style & WS_DISABLED) && !(top->style & WS_DISABLED);
-    m->setRole(top->surfaceId, top->windowClass ? top->windowClass->name.c_str() : nullptr, modal);
+    m->setRole(top->surfaceId, top->windowClass ? top->windowClass->name.c_str() : nullptr, modal,
+               (top->exStyle & WS_EX_NOACTIVATE) != 0);
     bool minimized = (top->style & (WS_MINIMIZE | WS_VISIBLE)) == (WS_MINIMIZE | WS_VISIBLE);
     m->iconify(top->surfaceId, minimized);
     if (minimized) return;

@@ -14,10 +14,11 @@ HWND windowOfSurface(display::SurfaceId surface) {
   return nullptr;
 }
 
-// The display's focus came to the window: a disabled one (under a modal dialog) hands it on.
+// The display's focus came to the window: a disabled one (under a modal dialog) hands it on, one
+// that takes no activation (a menu, a drop-down list) leaves it where it is.
 void focusIn(HWND window) {
   Window* w = find(window);
-  if (!(w->style & WS_VISIBLE) || w->destroying) return;
+  if (!(w->style & WS_VISIBLE) || w->destroying || (w->exStyle & WS_EX_NOACTIVATE)) return;
   if (w->style & WS_DISABLED) {
     if (HWND popup = enabledPopupOf(window)) activate(popup, false);
     return;

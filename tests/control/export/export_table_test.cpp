@@ -76,7 +76,7 @@ TEST(ExportTable, EveryOrdinalResolvesToItsFunctionInTheLibrary) {
     EXPECT_EQ(symbol, e.function) << e.name;
     EXPECT_EQ(qz::exportByOrdinal(e.ordinal), symbol) << e.ordinal;
   }
-  EXPECT_EQ(qz::exportByOrdinal(1), nullptr);
+  EXPECT_EQ(qz::exportByOrdinal(47), nullptr);
   EXPECT_EQ(qz::exportByOrdinal(0), nullptr);
   EXPECT_EQ(qz::exportByOrdinal(1000), nullptr);
 }
@@ -86,7 +86,12 @@ TEST(ExportTable, FixedOrdinalsOfTheStoresAndWindowServices) {
     int ordinal;
     const char* name;
   };
-  const Row rows[] = {{4, "registryInit"},
+  const Row rows[] = {{1, "qzCtrlInit"},
+                      {2, "qzCtrlTerm"},
+                      {3, "qzCtrlReset"},
+                      {88, "qzCtrlInitForZephra"},
+                      {104, "qzCtrlTermForZephra"},
+                      {4, "registryInit"},
                       {8, "registryGetInt"},
                       {10, "registryGetString"},
                       {12, "localResourceInit"},

@@ -39,7 +39,7 @@ std::string moduleFile(HINSTANCE module) {
   return GetModuleFileNameA(module, path, sizeof path) > 0 ? path : "";
 }
 
-void CtrlEnv::SetUp() {
+void PrivateStore::openStore() {
   char templ[] = "/tmp/qzctrl-test-XXXXXX";
   ASSERT_NE(::mkdtemp(templ), nullptr);
   root_ = std::string(templ) + "/";
@@ -64,13 +64,13 @@ void CtrlEnv::SetUp() {
   qz::hdbStoreReset();
 }
 
-void CtrlEnv::TearDown() {
+void PrivateStore::closeStore() {
   if (program_ != nullptr) ::dlclose(reinterpret_cast<void*>(program_));
   std::error_code ignored;
   if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
-void CtrlEnv::initStore(const char* registryName) {
+void PrivateStore::initStore(const char* registryName) {
   ASSERT_EQ(registryInit(program_, registryName), 1);
 }
 

@@ -17,11 +17,12 @@ int fileMode(const std::string& path);
 // The file of a loaded module ("" for a handle that names none).
 std::string moduleFile(HINSTANCE module);
 
-class CtrlEnv : public ::testing::Test {
+// A private directory with its own registry databases and a program directory (a loaded module
+// copied there), and a fresh library state; for fixtures of any kind.
+class PrivateStore {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
+  void openStore();
+  void closeStore();
   // Calls registryInit with the program module of this test and the given name.
   void initStore(const char* registryName = nullptr);
   HINSTANCE program() const { return program_; }
@@ -32,6 +33,12 @@ class CtrlEnv : public ::testing::Test {
 
  private:
   HINSTANCE program_ = nullptr;
+};
+
+class CtrlEnv : public ::testing::Test, protected PrivateStore {
+ protected:
+  void SetUp() override { openStore(); }
+  void TearDown() override { closeStore(); }
 };
 
 }  // namespace qztest

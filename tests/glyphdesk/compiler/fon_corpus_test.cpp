@@ -16,43 +16,6 @@
 
 namespace {
 
-unsigned u16(const std::vector<uint8_t>& b, size_t at) {
-  return b.at(at) | b.at(at + 1) << 8;
-}
-
-// Checks one compiled font against its source, both as FreeType reads them.
-void checkAgainstSource(const std::string& source, const std::string& fon) {
-  FreeTypeFile original(source);
-  FreeTypeFile compiled(fon);
-  ASSERT_TRUE(original.ok()) << original.error();
-  ASSERT_TRUE(compiled.ok()) << compiled.error();
-  std::vector<unsigned> codes = original.codes(0);
-  ASSERT_FALSE(codes.empty()) << source;
-  unsigned firstRow = 255, lastRow = 0;
-  for (unsigned code : codes) {
-    firstRow = std::min(firstRow, code >> 8);
-    lastRow = std::max(lastRow, code >> 8);
-  }
-  ASSERT_EQ(compiled.faceCount(), static_cast<int>(lastRow - firstRow + 1)) << source;
-  std::vector<uint8_t> bytes = readFileBytes(fon);
-  std::vector<size_t> rows = fonFontResources(bytes);
-  ASSERT_EQ(rows.size(), lastRow - firstRow + 1);
-  std::string base = fontBaseName(source);
-  for (int k = 0; k < compiled.faceCount(); ++k) {
-    EXPECT_EQ(compiled.family(k), base + "_" + std::to_string(firstRow + k)) << source;
-    EXPECT_EQ(compiled.pixelHeight(k), static_cast<int>(u16(bytes, rows[k] + 88))) << source;
-  }
-  int mismatches = 0;
-  for (unsigned code : codes) {
-    auto expected = original.ink(0, code);
-    auto actual = compiled.ink(static_cast<int>((code >> 8) - firstRow), code & 0xFF);
-    if (expected != actual && ++mismatches <= 3) {
-      ADD_FAILURE() << source << ": code " << code << " has " << actual.size()
-                    << " inked pixels in the FON, " << expected.size() << " in the source";
-    }
-  }
-}
-
 class XFontCorpus : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(XFontCorpus, EveryFontCompilesAndReadsBackThroughFreeType) {
@@ -79,7 +42,7 @@ TEST_P(XFontCorpus, EveryFontCompilesAndReadsBackThroughFreeType) {
     }
     ASSERT_EQ(result, resultSuccess) << font;
     EXPECT_TRUE(reporter.shown.empty()) << font;
-    checkAgainstSource(font, fon);
+    checkFonAgainstSource(font, fon);
     std::filesystem::remove(fon);
     ++compiled;
   }

@@ -260,4 +260,18 @@ TEST_F(ComboTest, OwnerDrawnFieldAndRowsAreAskedOfTheParent) {
   key(VK_ESCAPE);
 }
 
+TEST_F(ComboTest, F1AsksTheParentForHelpOnTheBox) {
+  HWND cb = combo();
+  fill(cb, 3);
+  int helpOn = 0;
+  handle(parent, [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (m == WM_HELP) helpOn = reinterpret_cast<const HELPINFO*>(lp)->iCtrlId;
+    return std::nullopt;
+  });
+  SetFocus(cb);
+  key(VK_F1);
+  EXPECT_EQ(helpOn, 15316);
+  EXPECT_EQ(cur(cb), CB_ERR) << "F1 chooses nothing";
+}
+
 }  // namespace

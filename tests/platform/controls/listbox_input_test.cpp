@@ -255,3 +255,20 @@ TEST_F(ListBoxInput, ClickBelowTheLastEntryChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxInput, F1AsksTheParentForHelpOnTheList) {
+  HWND lb = makeList(0);
+  int helpOn = 0;
+  handle(parent, [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (m == WM_HELP) helpOn = reinterpret_cast<const HELPINFO*>(lp)->iCtrlId;
+    return std::nullopt;
+  });
+  SetFocus(lb);
+  key(VK_F1);
+  EXPECT_EQ(helpOn, 15308);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR) << "F1 moves nothing";
+}
+
+}  // namespace

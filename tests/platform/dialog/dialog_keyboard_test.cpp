@@ -127,6 +127,25 @@ TEST_F(DialogTest, AControlThatWantsTabKeepsIt) {
   EXPECT_EQ(focusId(), 10);
 }
 
+TEST_F(DialogTest, TheFocusInsideAControlOfWindowsCountsAsThatControl) {
+  // The name edit holds an inner window with the focus, as a list inside a control does.
+  HWND dialog = modeless(formTemplate());
+  HWND outer = GetDlgItem(dialog, 101);
+  HWND inner =
+      CreateWindowExA(0, kEdit, "", WS_CHILD | WS_VISIBLE, 1, 1, 20, 10, outer,
+                      reinterpret_cast<HMENU>(std::intptr_t{7}), wintest::testInstance(), nullptr);
+  ASSERT_NE(inner, nullptr);
+  SetFocus(inner);
+  press(VK_TAB);
+  pumpDialog(dialog);
+  EXPECT_EQ(focusId(), 102) << "the tab stop after the control";
+  SetFocus(inner);
+  pressWith(VK_SHIFT, VK_TAB);
+  pumpDialog(dialog);
+  EXPECT_EQ(focusId(), IDCANCEL);
+  EXPECT_EQ(GetNextDlgTabItem(dialog, inner, FALSE), GetDlgItem(dialog, 102));
+}
+
 TEST_F(DialogTest, MnemonicsPressButtonsAndLabelsPassTheFocusOn) {
   HWND dialog = modeless(formTemplate());
   SetFocus(GetDlgItem(dialog, IDOK));

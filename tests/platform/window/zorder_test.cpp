@@ -104,6 +104,32 @@ TEST_F(ZOrderTest, PositionChangingMayRedirectTheInsertAfterWindow) {
   EXPECT_EQ(recordsOf(kids_[0], WM_WINDOWPOSCHANGED).size(), 1u);
 }
 
+TEST_F(ZOrderTest, ActivationRaisesThroughThePositionMessages) {
+  HWND a = topLevel("A", {0, 0, 50, 50});
+  topLevel("B", {60, 0, 110, 50});
+  HWND c = topLevel("C", {120, 0, 170, 50});
+  ASSERT_EQ(topOrder(), "CBA");
+  // A keeps C above it whenever it is raised.
+  handle(a, [c](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+    if (m == WM_WINDOWPOSCHANGING && pos->hwndInsertAfter == HWND_TOP) pos->hwndInsertAfter = c;
+    return std::nullopt;
+  });
+  clearLog();
+  SetActiveWindow(a);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(topOrder(), "CAB");
+  std::vector<Recorded> changing = recordsOf(a, WM_WINDOWPOSCHANGING);
+  ASSERT_EQ(changing.size(), 1u);
+  EXPECT_EQ(messagesOf(a, {WM_WINDOWPOSCHANGED, WM_ACTIVATE}),
+            (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_ACTIVATE}));
+  EXPECT_TRUE(recordsOf(a, WM_MOVE).empty()) << "raised in place";
+  // Activating it again raises nothing.
+  clearLog();
+  SetActiveWindow(a);
+  EXPECT_TRUE(recordsOf(a, WM_WINDOWPOSCHANGING).empty());
+}
+
 TEST_F(ZOrderTest, DeferredBatchAppliesInOrder) {
   makeKids();
   HDWP batch = BeginDeferWindowPos(3);

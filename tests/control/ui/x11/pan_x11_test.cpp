@@ -71,6 +71,24 @@ class PanX11 : public ::testing::TestWithParam<bool> {
     EXPECT_TRUE(sample.waitLine("shot", nullptr, kWaitMs)) << "no screenshot";
     return boxAfter(line, 2);
   }
+  // The other program's window as X has it (frame included), once its left edge lies left of
+  // `before` (or as it is when that does not happen in time).
+  Box frameLeftOf(const std::string& id, int before) {
+    Box at;
+    x11test::waitFor(
+        [&] {
+          Child probe;
+          std::string frame;
+          if (!probe.start({GD_X11_CLIENT, "frame", id}, session_.env()) ||
+              !probe.waitLine("frame", &frame, kWaitMs))
+            return false;
+          Box size = boxAfter(frame, 1);  // x y width height
+          at = {size.left, size.top, size.left + size.right, size.top + size.bottom};
+          return at.left < before;
+        },
+        kWaitMs);
+    return at;
+  }
   x11test::Session session_;
   TempDir dir_;
 };
@@ -122,23 +140,19 @@ TEST_P(PanX11, AnotherProgramsWindowIsPannedThroughItsForeignHandle) {
   ASSERT_TRUE(sample.start({GD_PAN_SAMPLE, "--shots", shots("other")}, env()));
   ASSERT_TRUE(sample.waitLine("ready", nullptr, kWaitMs));
 
+  // The X server's word on where the window stands: a window manager applies the move after
+  // the pan has answered, so what the sample reads at once may still be the old place.
   push(1023, 450);
-  Box first = panned(sample, "other");
+  panned(sample, "other");
+  Box first = frameLeftOf(id, 900);
   EXPECT_LT(first.left, 900);
   EXPECT_LE(900 - first.left, 767 * 15 / 100);
-  std::string frame;
-  EXPECT_TRUE(x11test::waitFor(
-      [&] {
-        Child probe;
-        if (!probe.start({GD_X11_CLIENT, "frame", id}, session_.env())) return false;
-        probe.waitLine("frame", &frame, kWaitMs);
-        return frame.rfind("frame " + std::to_string(first.left) + " ", 0) == 0;
-      },
-      kWaitMs))
-      << "the other program's window stands where the pan put it: " << frame;
-  while (first.right > 1024) {
+  while (first.left < 900 && first.right > 1024) {
+    int before = first.left;
     push(1023, 460);
-    first = panned(sample, "other");
+    panned(sample, "other");
+    first = frameLeftOf(id, before);
+    if (first.left >= before) break;
   }
   EXPECT_EQ(first.right, 1024);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "resources/glyphdesk/glyphdesk_resources.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ HINSTANCE gLanguageLibrary = nullptr;
 
 }  // namespace
 
-// The control library's answer as the shell sees it: the bundle a test loaded.
+// The language library as the shell asks for it: the bundle a test chose (this definition in the
+// test program stands in for the control library's, which picks its bundle by the settings).
 extern "C" HINSTANCE localResourceGetInstance() {
   return gLanguageLibrary;
 }
@@ -49,7 +51,58 @@ std::string textOf(HWND window) {
 }
 
 HINSTANCE programInstance() {
-  return platform::moduleFromAddress(reinterpret_cast<const void*>(&programInstance));
+  static HINSTANCE program = resourceOpenDirectory(glyphdeskResourceDirectory());
+  return program;
+}
+
+namespace {
+constexpr char kScriptClass[] = "QzShellTestScript";
+constexpr UINT kStepMessage = WM_APP + 17;
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = kScriptClass;
+  RegisterClassA(&wc);  // once per process; later attempts find it taken
+  window_ = CreateWindowExA(0, kScriptClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr);
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+ModalScript::~ModalScript() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+void ModalScript::start() {
+  PostMessageA(window_, kStepMessage, 0, 0);
+}
+
+void ModalScript::runNext() {
+  HWND active = GetActiveWindow();
+  if (next_ < steps_.size()) {
+    steps_[next_++](active);
+    pump();  // the input the step fed, before the loop would take the next posted step
+    PostMessageA(window_, kStepMessage, 0, 0);
+    return;
+  }
+  if (active != nullptr && IsWindowVisible(active) && GetParent(active) != window_) {
+    char cls[32] = "";
+    GetClassNameA(active, cls, sizeof cls);
+    if (std::string(cls) == kDialogClassName) {
+      forced_ = true;
+      EndDialog(active, -99);
+    }
+  }
+}
+
+LRESULT ModalScript::proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kStepMessage) {
+    auto* script = reinterpret_cast<ModalScript*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (script != nullptr) script->runNext();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace shelltest

@@ -1,11 +1,12 @@
-// The PNG writer of the display backends' screenshots.
-#include "window/png_file.h"
-
+// Pixels written as PNG files: the display backends' screenshots and the command-line tool's
+// pictures.
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "platform/gdi_surface.h"
 
 namespace platform {
 
