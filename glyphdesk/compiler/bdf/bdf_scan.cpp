@@ -20,14 +20,6 @@ bool BdfScanner::real(float& value) {
   return true;
 }
 
-const char* BdfScanner::word(size_t& length) {
-  skipSpace();
-  const char* start = at;
-  while (*at != '\0' && !bdfIsSpace(*at)) ++at;
-  length = static_cast<size_t>(at - start);
-  return start;
-}
-
 size_t BdfScanner::token(char* out, size_t capacity) {
   skipSpace();
   size_t length = 0;

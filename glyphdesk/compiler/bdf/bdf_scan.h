@@ -128,9 +128,6 @@ struct BdfScanner {
   // Skips white space and reads a run of non-space characters: its full length (0 when there
   // is none), of which at most `capacity` - 1 characters are stored, terminated.
   size_t token(char* out, size_t capacity);
-  // Skips white space and answers the run of non-space characters that follows (length 0 when
-  // there is none), consumed.
-  const char* word(size_t& length);
 };
 
 // Scans "KEYWORD %d %d ...": the number of integers read (at most `count`), or 0 when the
