@@ -8,10 +8,17 @@ set(GD_INSTALL_LIB lib)
 set(GD_INSTALL_BUNDLES lib/glyphdesk)
 set(GD_INSTALL_PROGRAM_DIR share/glyphdesk)
 
-set_target_properties(glyphdesk glyphdesk-cli PROPERTIES INSTALL_RPATH "$ORIGIN/../${GD_INSTALL_LIB}")
+# The build tree has the installed layout of programs and libraries (bin/, lib/), so the
+# installed targets are linked with their installed search paths: CMake would otherwise pad a
+# build path it rewrites at installation with empty entries, which name the current directory.
+# The command-line tool, the layer's library and the bundles need none of ours.
+set_target_properties(glyphdesk PROPERTIES INSTALL_RPATH "$ORIGIN/../${GD_INSTALL_LIB}")
+set_target_properties(qzctrl PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(glyphdesk-cli platform qzresus qzresdeu PROPERTIES INSTALL_RPATH "")
+set_target_properties(glyphdesk glyphdesk-cli qzctrl platform qzresus qzresdeu
+                      PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS glyphdesk glyphdesk-cli RUNTIME DESTINATION ${GD_INSTALL_BIN})
 
-set_target_properties(qzctrl PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS qzctrl platform LIBRARY DESTINATION ${GD_INSTALL_LIB})
 
 install(TARGETS qzresus qzresdeu LIBRARY DESTINATION ${GD_INSTALL_BUNDLES})

@@ -123,27 +123,45 @@ TEST_F(InstallTest, EveryFileLiesInTheLayout) {
     EXPECT_EQ(pngSize(prefix() / "share/icons/hicolor" / icon / "apps/glyphdesk.png"),
               std::make_pair(size, size));
   }
-  // The programs and libraries look for libraries relative to themselves only.
-  if (!haveProgram("readelf")) return;
-  for (const auto& entry : fs::recursive_directory_iterator(prefix())) {
-    std::string name = entry.path().filename().string();
+}
+
+// The programs and libraries below `root` (bin/ and *.so).
+std::vector<fs::path> programsAndLibraries(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
     bool program = entry.path().parent_path().filename() == "bin";
-    if (!entry.is_regular_file() || (!program && !name.ends_with(".so"))) {
-      continue;
+    if (entry.is_regular_file() && (program || entry.path().extension() == ".so")) {
+      files.push_back(entry.path());
     }
-    std::string out = home.back()->file("dynamic.txt");
-    ASSERT_EQ(
-        runCommand("readelf -d " + shellQuoted(entry.path().string()) + " > " + shellQuoted(out)),
-        0);
-    std::string dynamic = readText(out);
-    EXPECT_EQ(dynamic.find(GD_BUILD_DIR), std::string::npos) << name << "\n" << dynamic;
-    for (const char* kind : {"runpath: [", "rpath: ["}) {
-      size_t at = dynamic.find(kind);
-      if (at == std::string::npos) continue;
-      std::string paths = dynamic.substr(at + std::strlen(kind));
-      paths = paths.substr(0, paths.find(']'));
-      EXPECT_EQ(paths.rfind("$ORIGIN", 0), 0u) << name << ": " << paths;
-      EXPECT_EQ(paths.find(':'), std::string::npos) << name << ": " << paths;
+  }
+  return files;
+}
+
+// The library search paths of both trees: relative to the file only, never the current
+// directory (an empty entry) or the build tree.
+TEST_F(InstallTest, ProgramsAndLibrariesSearchOnlyBesideThemselves) {
+  if (!haveProgram("readelf")) GTEST_SKIP() << "readelf is not installed";
+  for (const fs::path& root :
+       {prefix(), fs::path(GD_BUILD_DIR) / "bin", fs::path(GD_BUILD_DIR) / "lib"}) {
+    for (const fs::path& file : programsAndLibraries(root)) {
+      std::string out = home.back()->file("dynamic.txt");
+      ASSERT_EQ(runCommand("readelf -d " + shellQuoted(file.string()) + " > " + shellQuoted(out)),
+                0);
+      std::string dynamic = readText(out);
+      if (root == prefix()) {
+        EXPECT_EQ(dynamic.find(GD_BUILD_DIR), std::string::npos) << file << "\n" << dynamic;
+      }
+      for (const char* kind : {"runpath: [", "rpath: ["}) {
+        size_t at = dynamic.find(kind);
+        if (at == std::string::npos) continue;
+        std::string paths = dynamic.substr(at + std::strlen(kind));
+        paths = paths.substr(0, paths.find(']'));
+        for (size_t from = 0, end = 0; end != std::string::npos; from = end + 1) {
+          end = paths.find(':', from);
+          std::string entry = paths.substr(from, end - from);
+          EXPECT_EQ(entry.rfind("$ORIGIN", 0), 0u) << file << ": [" << paths << "]";
+        }
+      }
     }
   }
 }
