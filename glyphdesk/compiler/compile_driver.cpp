@@ -98,26 +98,16 @@ ResultCode failWithSystem(RunContext& run, ResultCode result, int systemError) {
   return result;
 }
 
-// Writes a built FON image under a temporary name beside its output and renames it over the
-// output.
+// Writes a built FON image and puts it in place of the output.
 ResultCode writeFile(RunContext& run, const FontCompileStep& step) {
   OutputFile out;
-  std::string temporary;
-  if (!outputCreateTemporary(run, step.directory, step.fileName, out, temporary)) {
+  if (!outputCreate(run, step.directory, step.fileName, out)) {
     return failWithSystem(run, resultCannotCreate, errno);
   }
-  bool written = out.write(step.image->data(), step.image->position()) && out.flush();
-  int error = errno;
-  bool closed = out.close();
-  ResultCode result = written && closed ? resultSuccess : resultWriteError;
-  if (written && !closed) error = errno;
-  if (result == resultSuccess && !outputRename(run, temporary, step.output)) {
-    result = resultCannotCreate;
-    error = errno;
-  }
-  if (result == resultSuccess) return result;
-  outputRemove(temporary);
-  return failWithSystem(run, result, error);
+  ResultCode result = out.write(step.image->data(), step.image->position()) && out.flush()
+                          ? outputPublish(run, out)
+                          : resultWriteError;
+  return result == resultSuccess ? result : failWithSystem(run, result, errno);
 }
 
 // Opens the input; null (with `result` set, and a rejection reported) when it cannot be read.

@@ -296,12 +296,11 @@ bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure
     setFailure(failure, FontsDirFailure::Step::listing, directory, ENOENT);
     return false;
   }
-  // The index is made whole in memory and written under a temporary name, which is renamed over
-  // the old index when complete.
+  // The index is made whole in memory and written out of sight, then put in place of the old
+  // index when complete.
   RunContext run(faults);
-  std::string tempPath;
   OutputFile file;
-  if (!outputCreateTemporary(run, directory, "fonts.dir", file, tempPath)) {
+  if (!outputCreate(run, directory, "fonts.dir", file)) {
     setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
     return false;
   }
@@ -317,12 +316,11 @@ bool fontsDirRebuild(const std::string& directory, int* entries, FontsDirFailure
   }
   std::string count = std::to_string(total);
   index.replace(0, count.size(), count);
-  bool ok = scanned && file.write(index.data(), index.size()) && file.sync();
-  ok = file.close() && ok;
-  ok = ok && outputRename(run, tempPath, finalPath);
+  bool ok = scanned && file.write(index.data(), index.size()) && file.sync() &&
+            outputPublish(run, file) == resultSuccess;
   if (!ok) {
     if (scanned) setFailure(failure, FontsDirFailure::Step::writing, finalPath, errno);
-    outputRemove(tempPath);
+    file.discard();
     return false;
   }
   if (entries != nullptr) *entries = total;

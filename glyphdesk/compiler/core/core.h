@@ -199,11 +199,12 @@ uint32_t atomHash(const char* text, int length);
 
 // ---- The run ----
 
+// The state of one compile or index run, passed to the readers and writers: the fault plan of a
 // test, the memory that ran out, the readers' diagnostics and the atom table. Runs on several
 // threads each have their own; nothing of a run is shared between them.
 
 // The operations a test may make fail.
-enum class FaultPoint { allocate, open, write, seek, flush, close, rename };
+enum class FaultPoint { allocate, open, write, seek, flush, close, rename, link };
 
 // The one seam through which tests make a run fail: the memory layer and the output files ask it
 // before each allocation and file operation. A run without one fails only where the system does.

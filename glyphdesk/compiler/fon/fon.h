@@ -114,17 +114,20 @@ void snfFontRelease(SnfFont& font);
 // glyph does not exist, has no pixels or does not lie wholly inside the font's block.
 const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height);
 
-// ---- Output files: created under a temporary name and renamed into place when complete; every
+// ---- Output files: made whole out of sight and put in place in one step when complete; every
 // operation asks the run's fault plan first ----
 
-// and renamed into place when complete. Every operation asks the run's fault plan first.
-
+// A file being written for `directory`/`name`. A new name gets a file without a name (linked in
+// when complete); a file to be replaced, or a file system without unnamed files, gets a temporary
+// name beside it (renamed over it when complete, removed when the process is interrupted,
+// temp_files.h) with the permissions, and where the process may the owner and group, of the file
+// it replaces. Until it is published, its destruction leaves no trace.
 class OutputFile {
  public:
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() { close(); }
+  ~OutputFile() { discard(); }
 
   bool isOpen() const { return fd_ >= 0; }
   // Writes the whole block at the current position; false on any failure or short write.
@@ -134,26 +137,29 @@ class OutputFile {
   bool flush();
   // Makes the bytes written durable; false on failure.
   bool sync();
-  // Closes the file (also when it fails); false when the system reports an error. Idempotent.
-  bool close();
+  // Closes and removes an unpublished file (errno kept). Idempotent.
+  void discard();
 
  private:
-  friend bool outputCreateTemporary(RunContext& run, const std::string& directory,
-                                    const std::string& name, OutputFile& file, std::string& path);
+  friend bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
+                           OutputFile& file);
+  friend ResultCode outputPublish(RunContext& run, OutputFile& file);
+  bool close();
+  bool nameTemporarily(RunContext& run);
+
   int fd_ = -1;
   FaultPlan* faults_ = nullptr;
+  std::string path_;       // where the file goes
+  std::string temporary_;  // its temporary name; empty while it has none
 };
 
-// Creates a new, empty file in `directory` under an unpredictable temporary name for the file
-// `name` it is to replace (never an existing file; removed when the process is interrupted until
-// it is renamed or removed, temp_files.h) and opens `file` on it; its path goes to `path`. False
-// with errno set.
-bool outputCreateTemporary(RunContext& run, const std::string& directory, const std::string& name,
-                           OutputFile& file, std::string& path);
-// Moves `from` over `to` in one step; false with errno set.
-bool outputRename(RunContext& run, const std::string& from, const std::string& to);
-// Removes a file made by outputCreateTemporary (errno kept from before).
-void outputRemove(const std::string& path);
+// Opens `file` for a new `directory`/`name`; false with errno set.
+bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
+                  OutputFile& file);
+// Puts the complete file in place of its name and closes it: resultSuccess, resultWriteError
+// when it could not be closed or copied, resultCannotCreate when it could not be put in place
+// (errno set). A file that fails is removed; the file it was to replace is left as it was.
+ResultCode outputPublish(RunContext& run, OutputFile& file);
 
 // Makes SIGINT, SIGTERM and SIGHUP (each unless it is ignored) remove every temporary file of the
 // process and then end it as the signal does by default (a shell reports 130, 143 and 129).
@@ -177,7 +183,3 @@ struct FonWriteInfo {
 // does not fit, named in `info`). Sets the header's version and string-pool fields.
 ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, ByteWriter& image,
                          FonWriteInfo* info = nullptr);
-// Builds the image, then writes it to `out` and flushes: 85, a build failure (nothing written),
-// or 91 when a seek, write or flush fails. The caller closes `out`.
-ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
-                    FonWriteInfo* info = nullptr);

@@ -286,11 +286,6 @@ void fillInfo(const Build& build, const ByteWriter& image, FonWriteInfo* info) {
   info->size = image.position();
 }
 
-// The image is complete in memory: one write (the caller renames the file into place afterwards).
-bool writeImage(const ByteWriter& image, OutputFile& out) {
-  return out.write(image.data(), image.position()) && out.flush();
-}
-
 }  // namespace
 
 std::string fontBaseName(std::string_view path) {
@@ -316,14 +311,4 @@ ResultCode fonBuildImage(RunContext& run, const char* inputPath, SnfFont& font, 
   ResultCode result = buildImage(build, font, image);
   fillInfo(build, image, info);
   return result;
-}
-
-ResultCode fonWrite(RunContext& run, const char* inputPath, SnfFont& font, OutputFile& out,
-                    FonWriteInfo* info) {
-  Build build(run, font, fontBaseName(inputPath));
-  ByteWriter image(run);
-  ResultCode result = buildImage(build, font, image);
-  fillInfo(build, image, info);
-  if (result != resultSuccess) return result;
-  return writeImage(image, out) ? resultSuccess : resultWriteError;
 }

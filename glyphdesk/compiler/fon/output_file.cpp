@@ -1,7 +1,11 @@
-// Output files over POSIX descriptors, created under temporary names and renamed into place.
+// Output files over POSIX descriptors: unnamed files linked in under their name when complete,
+// or files under temporary names renamed over the file they replace.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "compiler/fon/fon.h"
 #include "temp_files.h"
@@ -10,6 +14,38 @@ namespace {
 
 bool fails(FaultPlan* faults, FaultPoint point) {
   return faults != nullptr && faults->fails(point);
+}
+
+// Opens a file without a name in `directory` (readable, to be copied should it not link); -1 when
+// the file system makes none.
+int openUnnamed(const std::string& directory) {
+  return ::open(directory.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+}
+
+// Gives the unnamed file at `fd` the name `path` (which must not exist); false with errno set.
+bool linkUnnamed(int fd, const std::string& path) {
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, link, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Copies everything of the file at `from` to the file at `to` from its start; false with errno
+// set.
+bool copyContent(int from, int to) {
+  char block[65536];
+  for (off_t at = 0;;) {
+    ssize_t got = ::pread(from, block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
+    for (ssize_t put = 0; put < got;) {
+      ssize_t written = ::pwrite(to, block + put, static_cast<size_t>(got - put), at + put);
+      if (written < 0 && errno == EINTR) continue;
+      if (written == 0) errno = ENOSPC;
+      if (written <= 0) return false;
+      put += written;
+    }
+    at += got;
+  }
 }
 
 }  // namespace
@@ -49,26 +85,72 @@ bool OutputFile::close() {
   return !fails(faults_, FaultPoint::close) && closed;
 }
 
-bool outputCreateTemporary(RunContext& run, const std::string& directory, const std::string& name,
-                           OutputFile& file, std::string& path) {
-  file.close();
-  if (runFails(run, FaultPoint::open)) return false;
-  int fd = tempFileCreate(directory, name, path);
-  if (fd < 0) return false;
-  file.fd_ = fd;
-  file.faults_ = run.faults;
-  return true;
-}
-
-bool outputRename(RunContext& run, const std::string& from, const std::string& to) {
-  if (runFails(run, FaultPoint::rename) || ::rename(from.c_str(), to.c_str()) != 0) return false;
-  tempFileForget(from);
-  return true;
-}
-
-void outputRemove(const std::string& path) {
+void OutputFile::discard() {
   int error = errno;
-  ::unlink(path.c_str());
-  tempFileForget(path);
+  close();
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    tempFileForget(temporary_);
+    temporary_.clear();
+  }
   errno = error;
+}
+
+// Moves what was written so far into a new file under a temporary name beside the output, which
+// then stands for this one.
+bool OutputFile::nameTemporarily(RunContext& run) {
+  size_t slash = path_.find_last_of('/');
+  std::string named;
+  int fd = tempFileCreate(path_.substr(0, slash), path_.substr(slash + 1), named);
+  if (fd < 0) return false;
+  bool copied = !runFails(run, FaultPoint::write) && copyContent(fd_, fd);
+  int error = errno;
+  ::close(fd_);  // the unnamed file, whose content is copied or lost with the run
+  fd_ = fd;
+  temporary_ = named;
+  errno = error;
+  return copied;
+}
+
+bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
+                  OutputFile& file) {
+  file.discard();
+  if (runFails(run, FaultPoint::open)) return false;
+  file.path_ = directory + "/" + name;
+  file.faults_ = run.faults;
+  struct stat existing {};
+  if (::lstat(file.path_.c_str(), &existing) != 0 && errno == ENOENT) {
+    file.fd_ = openUnnamed(directory);
+    if (file.fd_ >= 0) return true;
+  }
+  file.fd_ = tempFileCreate(directory, name, file.temporary_);
+  return file.fd_ >= 0;
+}
+
+ResultCode outputPublish(RunContext& run, OutputFile& file) {
+  ResultCode result = file.fd_ < 0 ? resultWriteError : resultSuccess;
+  if (result == resultSuccess && runFails(run, FaultPoint::rename)) result = resultCannotCreate;
+  if (result == resultSuccess && file.temporary_.empty()) {
+    // The name was free when the file was made. When it is taken since, or there is no /proc to
+    // link through, the file takes a temporary name and replaces what is there.
+    if (!runFails(run, FaultPoint::link) && linkUnnamed(file.fd_, file.path_)) {
+      if (file.close()) return resultSuccess;
+      int error = errno;
+      ::unlink(file.path_.c_str());
+      errno = error;
+      return resultWriteError;
+    }
+    if (!file.nameTemporarily(run)) result = resultWriteError;
+  }
+  if (result == resultSuccess && !file.close()) result = resultWriteError;
+  if (result == resultSuccess && ::rename(file.temporary_.c_str(), file.path_.c_str()) != 0) {
+    result = resultCannotCreate;
+  }
+  if (result != resultSuccess) {
+    file.discard();
+    return result;
+  }
+  tempFileForget(file.temporary_);
+  file.temporary_.clear();
+  return resultSuccess;
 }

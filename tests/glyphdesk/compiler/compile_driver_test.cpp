@@ -255,36 +255,76 @@ TEST_F(CompileTest, TwoSourcesOfOneOutputNameIn88ForTheSecond) {
       sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
 }
 
+// Over an old file (written under a temporary name) and under a new name (written without a
+// name, or under a temporary one when it cannot be linked in).
 TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
   const std::vector<unsigned char> old{'o', 'l', 'd'};
   std::string fon = out.file("twobyte.fon");
   struct Case {
     FaultPoint operation;
     int expected;
-  } cases[] = {{FaultPoint::open, resultCannotCreate}, {FaultPoint::write, resultWriteError},
-               {FaultPoint::seek, resultWriteError},   {FaultPoint::flush, resultWriteError},
-               {FaultPoint::close, resultWriteError},  {FaultPoint::rename, resultCannotCreate}};
-  for (const Case& c : cases) {
-    int result = 0;
-    for (long long nth = 1; nth < 20; ++nth) {
-      writeFileBytes(fon, old);
-      reporter.shown.clear();
-      FailNth faults;
-      faults.failAt(c.operation, nth);
-      result = compile({fixtures + "twobyte.bdf"}, &faults);
-      if (faults.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
-      EXPECT_EQ(result, c.expected) << "operation " << static_cast<int>(c.operation) << " #" << nth;
-      int error = c.operation == FaultPoint::write ? ENOSPC : EIO;
-      EXPECT_EQ(run.diagnostics.systemError, error) << "the reason the tool gives";
-      EXPECT_EQ(readFileBytes(fon), old);
+    bool unlinkable = false;  // the new file cannot be linked in
+  } cases[] = {
+      {FaultPoint::open, resultCannotCreate},      {FaultPoint::write, resultWriteError},
+      {FaultPoint::seek, resultWriteError},        {FaultPoint::flush, resultWriteError},
+      {FaultPoint::close, resultWriteError},       {FaultPoint::rename, resultCannotCreate},
+      {FaultPoint::write, resultWriteError, true}, {FaultPoint::close, resultWriteError, true}};
+  for (bool replacing : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(replacing ? "replacing" : "new") + ", operation " +
+                   std::to_string(static_cast<int>(c.operation)) +
+                   (c.unlinkable ? ", not linkable" : ""));
+      int result = 0;
+      for (long long nth = 1; nth < 20; ++nth) {
+        fs::remove(fon);
+        if (replacing) writeFileBytes(fon, old);
+        reporter.shown.clear();
+        FailNth faults;
+        faults.failAt(c.operation, nth);
+        if (c.unlinkable) faults.failAt(FaultPoint::link, 1);
+        result = compile({fixtures + "twobyte.bdf"}, &faults);
+        if (faults.count(c.operation) < nth) break;  // nothing left to fail: the run succeeded
+        EXPECT_EQ(result, c.expected) << "#" << nth;
+        int error = c.operation == FaultPoint::write ? ENOSPC : EIO;
+        EXPECT_EQ(run.diagnostics.systemError, error) << "the reason the tool gives";
+        EXPECT_EQ(entries(),
+                  replacing ? std::vector<std::string>{"twobyte.fon"} : std::vector<std::string>{});
+        if (replacing) {
+          EXPECT_EQ(readFileBytes(fon), old);
+        }
+        std::vector<std::string> message;
+        if (c.expected == resultWriteError) message.push_back("[118] Could not write to font file");
+        EXPECT_EQ(reporter.shown, message);
+      }
+      EXPECT_EQ(result, resultSuccess);
       EXPECT_EQ(entries(), std::vector<std::string>{"twobyte.fon"});
-      std::vector<std::string> message;
-      if (c.expected == resultWriteError) message.push_back("[118] Could not write to font file");
-      EXPECT_EQ(reporter.shown, message);
+      EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "twobyte.fon"), readFileBytes(fon)));
     }
-    EXPECT_EQ(result, resultSuccess);
-    EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "twobyte.fon"), readFileBytes(fon)));
   }
+}
+
+// Another program creates the output's name while the new file is written: the file replaces it
+// under a temporary name, taking its mode.
+TEST_F(CompileTest, AnOutputNameTakenMeanwhileIsReplaced) {
+  struct TakeTheName : FaultPlan {
+    std::string path;
+    int linking = 0;
+    bool fails(FaultPoint point) override {
+      if (point == FaultPoint::link && ++linking == 1) {
+        writeFileBytes(path, {'n', 'e', 'w'});
+        chmod(path.c_str(), 0640);
+      }
+      return false;
+    }
+  } plan;
+  plan.path = out.file("fixed.fon");
+  ASSERT_EQ(compile({fixtures + "fixed.bdf"}, &plan), resultSuccess);
+  EXPECT_EQ(plan.linking, 1);
+  EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
+  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(plan.path)));
+  struct stat status {};
+  ASSERT_EQ(stat(plan.path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 // A FON file compiled over an existing one keeps its mode (and, where the process may, its owner

@@ -164,28 +164,35 @@ TEST(FontsDir, FontsThatCannotBeReadForWantOfMemoryKeepTheOldIndex) {
 }
 
 // The index goes through the compiler's output files: failing each of their operations in turn
-// leaves the old index and no temporary file, and says that the index could not be written.
+// leaves the old index (or none) and no temporary file, and says that the index could not be
+// written.
 TEST(FontsDir, EveryFailedOutputOperationKeepsTheOldIndex) {
   TempDir dir;
   writeText(dir.file("a.bdf"), bdfNamed("-A"));
   writeFileBytes(dir.file("c.fon"), fonNamed("-C"));
-  for (FaultPoint point : {FaultPoint::open, FaultPoint::write, FaultPoint::flush,
-                           FaultPoint::close, FaultPoint::rename}) {
-    writeText(dir.file("fonts.dir"), "old\r\n");
-    FailNth faults;
-    faults.failAt(point, 1);
-    FontsDirFailure failure;
-    EXPECT_FALSE(fontsDirRebuild(dir.path().string(), nullptr, &failure, &faults))
-        << static_cast<int>(point);
-    EXPECT_EQ(faults.count(point), 1) << static_cast<int>(point);
-    EXPECT_EQ(failure.step, FontsDirFailure::Step::writing) << static_cast<int>(point);
-    EXPECT_EQ(failure.path, dir.file("fonts.dir"));
-    EXPECT_EQ(failure.systemError, point == FaultPoint::write ? ENOSPC : EIO);
-    EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n") << static_cast<int>(point);
-    size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      (void)entry, ++entries;
-    EXPECT_EQ(entries, 3u) << "no temporary file is left";
+  for (bool replacing : {true, false}) {
+    for (FaultPoint point : {FaultPoint::open, FaultPoint::write, FaultPoint::flush,
+                             FaultPoint::close, FaultPoint::rename}) {
+      SCOPED_TRACE(std::string(replacing ? "replacing" : "new") + ", operation " +
+                   std::to_string(static_cast<int>(point)));
+      std::filesystem::remove(dir.file("fonts.dir"));
+      if (replacing) writeText(dir.file("fonts.dir"), "old\r\n");
+      FailNth faults;
+      faults.failAt(point, 1);
+      FontsDirFailure failure;
+      EXPECT_FALSE(fontsDirRebuild(dir.path().string(), nullptr, &failure, &faults));
+      EXPECT_EQ(faults.count(point), 1);
+      EXPECT_EQ(failure.step, FontsDirFailure::Step::writing);
+      EXPECT_EQ(failure.path, dir.file("fonts.dir"));
+      EXPECT_EQ(failure.systemError, point == FaultPoint::write ? ENOSPC : EIO);
+      if (replacing) {
+        EXPECT_EQ(readText(dir.file("fonts.dir")), "old\r\n");
+      }
+      size_t entries = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        (void)entry, ++entries;
+      EXPECT_EQ(entries, replacing ? 3u : 2u) << "no temporary file is left";
+    }
   }
   ASSERT_TRUE(fontsDirRebuild(dir.path().string()));
   EXPECT_EQ(readText(dir.file("fonts.dir")), "2         \r\nc.fon\t-c\r\na.bdf\t-a\r\n");

@@ -181,6 +181,10 @@ TEST(CliJobs, IndexWritesTheSameFileOnEveryThreadCount) {
 // A user who may start no more threads (one process at most) still compiles and indexes every
 // file, on the one thread there is.
 TEST(CliJobs, WithoutThreadsToStartTheWorkIsDoneOnOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' runtimes start threads of their own, and stop the tool when they cannot.
+  GTEST_SKIP() << "the sanitizers need threads of their own";
+#endif
   if (geteuid() != 0 || !haveProgram("setpriv") || !haveProgram("prlimit")) {
     GTEST_SKIP() << "needs root to act as nobody, setpriv and prlimit";
   }
