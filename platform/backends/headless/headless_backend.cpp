@@ -159,12 +159,17 @@ Display& display() {
   return d;
 }
 
-std::uint64_t clock() {
+std::int64_t realClock() {
   using namespace std::chrono;
   static const steady_clock::time_point start = steady_clock::now();
-  auto real = duration_cast<milliseconds>(steady_clock::now() - start).count();
+  return duration_cast<milliseconds>(steady_clock::now() - start).count();
+}
+
+std::uint64_t clock() {
+  const Display& d = display();
+  std::int64_t real = d.clockHeld ? d.clockHeldAt.load() : realClock();
   // Starts well above 0, so that times before the first event are representable.
-  return static_cast<std::uint64_t>(real + 100000 + display().clockOffset);
+  return static_cast<std::uint64_t>(real + 100000 + d.clockOffset);
 }
 
 }  // namespace platform::display::headless

@@ -30,12 +30,17 @@ struct Display {
   std::vector<SurfaceId> order;  // the top first
   SurfaceId next = 1;
   std::atomic<std::int64_t> clockOffset{0};
+  // While held, the clock stands at the real time it was held at (plus the offset).
+  std::atomic<bool> clockHeld{false};
+  std::atomic<std::int64_t> clockHeldAt{0};
   ScreenInfo screen{};
   POINT pointer{0, 0};
 };
 
 Display& display();
 std::uint64_t clock();
+// Milliseconds of real time since the display's clock started.
+std::int64_t realClock();
 bool writePng(SurfaceId surface, const RECT* crop, const char* path);
 // Queues an input event with the display clock's time; false when this display is not in use.
 bool inject(RawEvent event);

@@ -88,4 +88,18 @@ bool displayAdvanceClock(DWORD milliseconds) {
   return true;
 }
 
+bool displayHoldClock(bool hold) {
+  if (!display::headless::inUse()) return false;
+  display::headless::Display& d = display::headless::display();
+  if (hold == d.clockHeld) return true;
+  std::int64_t real = display::headless::realClock();
+  if (hold) {
+    d.clockHeldAt = real;
+  } else {
+    d.clockOffset -= real - d.clockHeldAt;  // the clock goes on from where it stood
+  }
+  d.clockHeld = hold;
+  return true;
+}
+
 }  // namespace platform

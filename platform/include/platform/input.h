@@ -171,5 +171,8 @@ bool displayClick(int x, int y, int button = 1);
 bool displayDoubleClick(int x, int y);
 // Moves the headless display clock on, as if that much time had passed (timers fall due).
 bool displayAdvanceClock(DWORD milliseconds);
+// Stops the headless display clock from following real time (only displayAdvanceClock moves it
+// then), or lets it go on from where it stands.
+bool displayHoldClock(bool hold);
 
 }  // namespace platform

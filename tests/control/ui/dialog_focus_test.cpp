@@ -15,6 +15,7 @@ class FocusFollowsMouse : public DialogControlTest {
  protected:
   void SetUp() override {
     DialogControlTest::SetUp();
+    platform::displayHoldClock(true);  // only wait() moves the time on
     setting(kFocusFollowsMouse, 1);
     a = open(dlgCtrlModeless, "A", {0, 0});
     b = open(dlgCtrlModeless, "B", {340, 0});
@@ -23,6 +24,10 @@ class FocusFollowsMouse : public DialogControlTest {
     SetForegroundWindow(a);
     moveOnto(a);  // the mouse starts on the window in front
     ASSERT_EQ(GetForegroundWindow(), a);
+  }
+  void TearDown() override {
+    platform::displayHoldClock(false);
+    DialogControlTest::TearDown();
   }
   void wait(DWORD ms) {
     platform::displayAdvanceClock(ms);
