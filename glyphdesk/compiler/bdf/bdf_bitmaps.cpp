@@ -238,7 +238,8 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
   int whole = takeWholeRows(reader, bits, width, height, rowBytes);
   if (size > 0) zeroUnset(bits, size, whole, rowBytes, static_cast<size_t>(width + 7) / 8);
-  if (!readRows(reader, bits, width, height, rowBytes, whole)) {
+  if (!readRows(reader, bits, width, height, rowBytes, whole) &&
+      !reader.takeExact("ENDCHAR\n", 8)) {
     const char* line = reader.next();
     if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
       reader.run.diagnostics.detail = detailBdfNoEndChar;

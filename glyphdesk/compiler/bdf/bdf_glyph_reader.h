@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "bdf_scan.h"
 #include "compiler/bdf/bdf.h"
@@ -57,7 +58,29 @@ struct GlyphReader {
     if (line == nullptr) lineLength = 0;
     return line;
   }
+  // Fast path for the lines every glyph has in the layout the tools write: consumes the next
+  // line when it lies in the source's window as exactly `text` (a keyword and its line feed),
+  // as next() would read it; false (nothing consumed) otherwise.
+  bool takeExact(const char* text, size_t length) {
+    if (source.left < static_cast<int32_t>(length) || std::memcmp(source.cursor, text, length) != 0)
+      return false;
+    line = reinterpret_cast<const char*>(source.cursor);
+    lineLength = length - 1;
+    source.cursor += length;
+    source.left -= static_cast<int32_t>(length);
+    ++run.diagnostics.line;
+    return true;
+  }
 };
+
+// Fast path: STARTCHAR (current) to BBX for a glyph whose lines lie in the source's window as
+// the tools write them and whose values need no rule's detail, as the rules read them; false
+// (nothing consumed) for any other.
+bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph);
+// Fast path: takes the next line as next() does when it lies in the window as "STARTCHAR", one
+// blank and a name of visible ASCII characters; false otherwise, with nothing consumed but the
+// empty lines before it.
+bool bdfTakeStartChar(GlyphReader& reader);
 
 // One byte from two characters: both digits when both are hexadecimal, else the one that is
 // (other characters add nothing).
