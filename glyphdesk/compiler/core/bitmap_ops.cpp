@@ -21,17 +21,7 @@ constexpr std::array<uint8_t, 256> makeReversedBytes() {
 
 constexpr std::array<uint8_t, 256> reversedBytes = makeReversedBytes();
 
-bool validPad(int pad) {
-  return pad == 1 || pad == 2 || pad == 4 || pad == 8;
-}
-
 }  // namespace
-
-int bytesPerRow(int width, int pad) {
-  if (!validPad(pad) || width <= 0) return 0;
-  int bitsPerUnit = 8 * pad;
-  return pad * ((width + bitsPerUnit - 1) / bitsPerUnit);
-}
 
 void bitOrderInvert(uint8_t* buffer, size_t count) {
   for (size_t i = 0; i < count; ++i) buffer[i] = reversedBytes[buffer[i]];
@@ -51,7 +41,7 @@ void byteSwap4(uint8_t* buffer, size_t count) {
 
 size_t bitmapRepad(const uint8_t* source, uint8_t* destination, int sourcePad, int destinationPad,
                    int width, int height) {
-  if (!validPad(sourcePad) || !validPad(destinationPad)) return 0;
+  if (!glyphPadValid(sourcePad) || !glyphPadValid(destinationPad)) return 0;
   auto sourceRow = static_cast<size_t>(bytesPerRow(width, sourcePad));
   auto destinationRow = static_cast<size_t>(bytesPerRow(width, destinationPad));
   size_t copied = std::min(sourceRow, destinationRow);

@@ -3,6 +3,7 @@
 // bitmap helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -251,7 +252,14 @@ struct GlyphFormat {
 inline constexpr GlyphFormat compilerGlyphFormat{1, 0, 1, 1};
 
 // Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
-int bytesPerRow(int width, int pad);
+inline bool glyphPadValid(int pad) {
+  return pad == 1 || pad == 2 || pad == 4 || pad == 8;
+}
+inline int bytesPerRow(int width, int pad) {
+  if (!glyphPadValid(pad) || width <= 0) return 0;
+  int bitsPerUnit = 8 * pad;
+  return pad * ((width + bitsPerUnit - 1) / bitsPerUnit);
+}
 
 // What one FON file can hold: an FNT row holds at most 65536 bitmap bytes, and the FONT
 // resources of all rows end within 0x10000 units of 16 bytes.
@@ -366,8 +374,33 @@ struct GlyphBounds {
 };
 
 // No rows, no columns and no advance.
-bool glyphIsBlank(const GlyphMetrics& metrics);
-void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& metrics);
+inline bool glyphIsBlank(const GlyphMetrics& m) {
+  return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
+         m.characterWidth == 0;
+}
+inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
+  bounds.min.attributes &= m.attributes;
+  bounds.max.attributes |= m.attributes;
+  bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
+  if (glyphIsBlank(m)) {
+    ++bounds.leftToRight;
+    return;
+  }
+  ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
+  ++bounds.inked;
+  GlyphMetrics& lo = bounds.min;
+  GlyphMetrics& hi = bounds.max;
+  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
+  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
+  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
+  lo.ascent = std::min(lo.ascent, m.ascent);
+  lo.descent = std::min(lo.descent, m.descent);
+  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
+  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
+  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
+  hi.ascent = std::max(hi.ascent, m.ascent);
+  hi.descent = std::max(hi.descent, m.descent);
+}
 // The bounds, the overlap and the drawing direction into the font information.
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);
 // noOverlap, constantMetrics, terminalFont, constantWidth and inkInside from the bounds.

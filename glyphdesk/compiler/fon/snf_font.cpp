@@ -205,22 +205,3 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
 void snfFontRelease(SnfFont& font) {
   font = SnfFont{};
 }
-
-const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
-  rowBytes = 0;
-  height = 0;
-  if (index >= font.charCount || font.glyphBits == nullptr) return nullptr;
-  const SnfCharInfo& ci = font.charInfos[index];
-  const uint8_t* bits = font.glyphBits[index];
-  int width = ci.rightSideBearing - ci.leftSideBearing;
-  int rows = ci.ascent + ci.descent;
-  if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
-  size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  if (bits < font.bitmaps || static_cast<size_t>(bits - font.bitmaps) > font.bitmapsSize ||
-      font.bitmapsSize - static_cast<size_t>(bits - font.bitmaps) < bytes) {
-    return nullptr;
-  }
-  rowBytes = (width + 7) >> 3;
-  height = rows;
-  return bits;
-}
