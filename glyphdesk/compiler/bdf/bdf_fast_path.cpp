@@ -108,18 +108,43 @@ bool scanStartChar(const char* line, GlyphLines& glyph) {
   return true;
 }
 
+// The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
+// same, else scanned (and kept when they fit).
+bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
+  auto available = static_cast<size_t>(scan.end - scan.at);
+  if (kept.length > 0 && available >= kept.length &&
+      std::memcmp(scan.at, kept.text, kept.length) == 0) {
+    scan.at += kept.length;
+    return true;
+  }
+  const uint8_t* start = scan.at;
+  kept.length = 0;
+  if (!scan.line("SWIDTH ", 7, kept.swidth, 2) || !scan.line("DWIDTH ", 7, kept.dwidth, 2) ||
+      !scan.line("BBX ", 4, kept.bbx, 4)) {
+    return false;
+  }
+  auto length = static_cast<size_t>(scan.at - start);
+  if (length <= RepeatedLines::capacity) {
+    std::memcpy(kept.text, start, length);
+    kept.length = length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
   FontSource& source = reader.source;
   WindowScan scan{source.cursor, source.cursor + std::max(source.left, 0)};
-  int32_t encoding[2] = {0, -1}, swidth[2], dwidth[2], bbx[4];
+  int32_t encoding[2] = {0, -1};
   if (!scanStartChar(reader.line, glyph) || !scan.keyword("ENCODING ", 9) ||
       !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
-      !scan.lineEnd() || !scan.line("SWIDTH ", 7, swidth, 2) ||
-      !scan.line("DWIDTH ", 7, dwidth, 2) || !scan.line("BBX ", 4, bbx, 4)) {
+      !scan.lineEnd() || !scanMetricLines(scan, reader.repeated)) {
     return false;
   }
+  const int32_t* swidth = reader.repeated.swidth;
+  const int32_t* dwidth = reader.repeated.dwidth;
+  const int32_t* bbx = reader.repeated.bbx;
   bool plain = encoding[0] >= 0 && encoding[0] < codeSpace && encoding[1] >= -1 && swidth[1] == 0 &&
                dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
                bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&

@@ -27,6 +27,15 @@ struct GlyphLines {
   uint16_t attributes = 0;
 };
 
+// The fast path's copy of the last SWIDTH, DWIDTH and BBX lines it read and their values: in
+// most fonts these lines repeat from glyph to glyph.
+struct RepeatedLines {
+  static constexpr size_t capacity = 64;
+  uint8_t text[capacity];
+  size_t length = 0;  // 0: none kept
+  int32_t swidth[2], dwidth[2], bbx[4];
+};
+
 struct GlyphReader {
   GlyphReader(RunContext& run_, FontSource& source_, BdfState& state_, FontRecord& record,
               GlyphFormat format_, int64_t chars_)
@@ -50,6 +59,7 @@ struct GlyphReader {
   size_t capacity = 0;           // glyphs allocated in font.metrics
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
+  RepeatedLines repeated;
   const char* line = nullptr;
   size_t lineLength = 0;
 
