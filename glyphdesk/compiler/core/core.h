@@ -426,6 +426,15 @@ MemOwned<FontRecord> fontRecordSelect(RunContext& run, const FontRecord& record,
 void bitOrderInvert(uint8_t* buffer, size_t count);
 void byteSwap2(uint8_t* buffer, size_t count);
 void byteSwap4(uint8_t* buffer, size_t count);
+// The set pixels of a bitmap whose bytes are in pixel order: `height` rows `stride` bytes apart,
+// of which the first `bytes` count (the last masked with `tail`). Sets `top` and `bottom` to the
+// first and last row with a set pixel (both unchanged when none is set) and ORs every row into
+// `combined` (`bytes` bytes, zeroed by the caller).
+void bitmapInkRows(const uint8_t* bits, size_t stride, size_t bytes, uint8_t tail, int height,
+                   int& top, int& bottom, uint8_t* combined);
+// The columns of the leftmost and rightmost set pixel of a row of `bytes` bytes in pixel order
+// (`bitOrder` as in GlyphFormat); false (both unchanged) when none is set.
+bool bitmapRowExtent(const uint8_t* row, size_t bytes, int bitOrder, int& left, int& right);
 // Copies `height` rows of `width` pixels between paddings; destination row bytes × height, or 0.
 size_t bitmapRepad(const uint8_t* source, uint8_t* destination, int sourcePad, int destinationPad,
                    int width, int height);

@@ -108,7 +108,7 @@ void padToCells(RunContext& run, SnfFont& font) {
 
 // The rows and columns of the set pixels of a bitmap of `height` rows of `rowBytes` bytes and
 // `width` pixels: the first and last row, the leftmost and rightmost column (unchanged when none
-// is set). The rows are ORed together a byte at a time.
+// is set).
 void inkExtent(const uint8_t* bits, int rowBytes, int width, int height, int& top, int& bottom,
                int& left, int& right) {
   constexpr int maxRowBytes = 4096;
@@ -116,26 +116,8 @@ void inkExtent(const uint8_t* bits, int rowBytes, int width, int height, int& to
   auto bytes = static_cast<size_t>(rowBytes);
   uint8_t combined[maxRowBytes];
   std::memset(combined, 0, bytes);
-  uint8_t lastMask = lastByteMask(width);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = bits + static_cast<size_t>(y) * bytes;
-    unsigned any = row[bytes - 1] & lastMask;
-    combined[bytes - 1] = static_cast<uint8_t>(combined[bytes - 1] | any);
-    for (size_t i = 0; i + 1 < bytes; ++i) {
-      any |= row[i];
-      combined[i] = static_cast<uint8_t>(combined[i] | row[i]);
-    }
-    if (any == 0) continue;
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (bottom < 0) return;
-  size_t first = 0;
-  while (combined[first] == 0) ++first;
-  size_t lastByte = bytes - 1;
-  while (combined[lastByte] == 0) --lastByte;
-  left = static_cast<int>(first) * 8 + std::countl_zero(combined[first]);
-  right = static_cast<int>(lastByte) * 8 + 7 - std::countr_zero(combined[lastByte]);
+  bitmapInkRows(bits, bytes, bytes, lastByteMask(width), height, top, bottom, combined);
+  if (bottom >= 0) bitmapRowExtent(combined, bytes, 1, left, right);
 }
 
 // The tight ink box of glyph `index`, with its advance, attributes and byte offset.
