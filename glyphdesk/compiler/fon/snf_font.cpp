@@ -121,6 +121,14 @@ void takePcfInkMetrics(RunContext& run, const FontRecord& record, SnfFont& font)
   h.flags = h.flags.get() | snfFlagInkMetrics;
 }
 
+// The font read when it has ink metrics measured over bitmaps in the records' layout (leftmost
+// pixel in the high bit, rows of whole bytes); else null.
+const BitmapFont* measuredInk(const FontRecord& record) {
+  const BitmapFont& read = *record.font;
+  bool layout = record.format.bitOrder == 1 && record.format.glyphPad == 1;
+  return layout && read.inkMetrics && read.metrics && read.encoding ? &read : nullptr;
+}
+
 Atom makeAtom(RunContext& run, const char* text) {
   return atomMake(run, text, static_cast<int>(std::strlen(text)), 1);
 }
@@ -191,7 +199,7 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
   ResultCode result = buildGlyphRecords(run, record, font);
   if (result == resultSuccess) {
     if (record.origin == FontOrigin::bdf) {
-      snfRecomputeBdf(run, font);
+      snfRecomputeBdf(run, font, measuredInk(record));
     } else {
       takePcfInkMetrics(run, record, font);
     }

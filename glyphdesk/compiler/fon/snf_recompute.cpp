@@ -73,16 +73,17 @@ void drawIntoCell(const SnfFont& font, size_t index, uint8_t* cell, int cellRowB
   }
 }
 
-void padToCells(RunContext& run, SnfFont& font) {
+// Redraws every record's glyph into a cell; false when the records stay as they were.
+bool padToCells(RunContext& run, SnfFont& font) {
   SnfHeader& h = font.header;
   int cellWidth = h.minbounds.characterWidth;
   int cellHeight = h.fontAscent + h.fontDescent;
-  if (cellWidth < 0 || cellHeight < 0 || cellHeight > INT16_MAX) return;
+  if (cellWidth < 0 || cellHeight < 0 || cellHeight > INT16_MAX) return false;
   int cellRowBytes = bytesPerRow(cellWidth, 1);
   size_t cellSize = static_cast<size_t>(cellRowBytes) * cellHeight;
-  if (font.charCount > 0 && cellSize * (font.charCount - 1) > snfByteOffsetMask) return;
+  if (font.charCount > 0 && cellSize * (font.charCount - 1) > snfByteOffsetMask) return false;
   MemArray<uint8_t> block = memAllocArray<uint8_t>(run, cellSize * font.charCount);
-  if (block == nullptr) return;
+  if (block == nullptr) return false;
   for (size_t i = 0; i < font.charCount; ++i) {
     uint8_t* cell = block.get() + i * cellSize;
     drawIntoCell(font, i, cell, cellRowBytes, cellHeight);
@@ -104,6 +105,7 @@ void padToCells(RunContext& run, SnfFont& font) {
   copyFive(h.minbounds, font.charInfos[first]);
   copyFive(h.maxbounds, font.charInfos[first]);
   snfSetByteOffset(h.maxbounds, static_cast<uint32_t>(font.bitmapsSize));
+  return true;
 }
 
 // The rows and columns of the set pixels of a bitmap of `height` rows of `rowBytes` bytes and
@@ -145,14 +147,34 @@ SnfCharInfo inkRecord(const SnfFont& font, size_t index) {
   return ink;
 }
 
-void buildInkTable(RunContext& run, SnfFont& font) {
+// The same from the ink metrics of the glyph read for the code, which were measured over the
+// bitmap the record has.
+SnfCharInfo readInkRecord(const SnfFont& font, const BitmapFont& read, size_t index) {
+  const SnfCharInfo& ci = font.charInfos[index];
+  const CharInfo* glyph = read.encoding[index];
+  if (!snfExists(ci) || glyph == nullptr) return inkRecord(font, index);
+  const GlyphMetrics& m = read.inkMetrics[static_cast<size_t>(glyph - read.metrics.get())];
+  SnfCharInfo ink{};
+  ink.leftSideBearing = m.leftSideBearing;
+  ink.rightSideBearing = m.rightSideBearing;
+  ink.characterWidth = ci.characterWidth;
+  ink.ascent = m.ascent;
+  ink.descent = m.descent;
+  ink.attributes = ci.attributes;
+  snfSetByteOffset(ink, snfByteOffset(ci));
+  return ink;
+}
+
+void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
   font.inkInfos.reset();
   if (h.terminalFont == 0) return;
   MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
-  for (size_t i = 0; i < font.charCount; ++i) table[i] = inkRecord(font, i);
+  for (size_t i = 0; i < font.charCount; ++i) {
+    table[i] = read != nullptr ? readInkRecord(font, *read, i) : inkRecord(font, i);
+  }
   int overlap = 0;
   bool missing = false;
   snfComputeBounds(table.get(), font.charCount, font.inkMin, font.inkMax, overlap, missing);
@@ -200,7 +222,7 @@ void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& mn, SnfCh
   }
 }
 
-void snfRecomputeBdf(RunContext& run, SnfFont& font) {
+void snfRecomputeBdf(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   int overlap = 0;
   bool missing = false;
@@ -208,14 +230,14 @@ void snfRecomputeBdf(RunContext& run, SnfFont& font) {
                    missing);
   h.noOverlap = h.minbounds.leftSideBearing >= overlap ? 1 : 0;
   h.allExist = missing ? 0 : 1;
-  if (wantsCellPadding(h)) padToCells(run, font);
+  if (wantsCellPadding(h) && padToCells(run, font)) read = nullptr;  // the ink is redrawn
   bool constant = sameSix(h.minbounds, h.maxbounds);
   const SnfCharInfo& mx = h.maxbounds;
   bool terminal = constant && mx.leftSideBearing == 0 && mx.rightSideBearing == mx.characterWidth &&
                   mx.ascent == h.fontAscent && mx.descent == h.fontDescent;
   h.constantMetrics = constant ? 1 : 0;
   h.terminalFont = terminal ? 1 : 0;
-  buildInkTable(run, font);
+  buildInkTable(run, font, read);
   setFlag(h, snfFlagLinear, h.firstRow == h.lastRow);
   const SnfCharInfo& mn = h.minbounds;
   bool inside = mn.leftSideBearing >= 0 && overlap <= 0 && mn.ascent >= -h.fontDescent &&
