@@ -95,12 +95,14 @@ bool isNameCharacter(char c) {
 }
 
 // The glyph name of a STARTCHAR line with one blank and a name of visible ASCII characters.
-bool scanStartChar(const char* line, GlyphLines& glyph) {
-  const char* name = line + 9;
-  if (*name++ != ' ') return false;
-  size_t length = 0;
-  while (isNameCharacter(name[length])) ++length;  // stops at the line's end
-  if (length == 0 || !bdfIsLineEnd(name[length])) return false;
+bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
+  const char* name = reader.line + 10;
+  size_t length = reader.takenName;
+  if (length == 0) {
+    if (name[-1] != ' ') return false;
+    while (isNameCharacter(name[length])) ++length;  // stops at the line's end
+    if (length == 0 || !bdfIsLineEnd(name[length])) return false;
+  }
   size_t stored = std::min<size_t>(length, glyphNameSize - 1);
   std::memcpy(glyph.name, name, stored);
   glyph.name[stored] = '\0';
@@ -137,7 +139,7 @@ bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
   FontSource& source = reader.source;
   WindowScan scan{source.cursor, source.cursor + std::max(source.left, 0)};
   int32_t encoding[2] = {0, -1};
-  if (!scanStartChar(reader.line, glyph) || !scan.keyword("ENCODING ", 9) ||
+  if (!scanStartChar(reader, glyph) || !scan.keyword("ENCODING ", 9) ||
       !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
       !scan.lineEnd() || !scanMetricLines(scan, reader.repeated)) {
     return false;
@@ -182,6 +184,7 @@ bool bdfTakeStartChar(GlyphReader& reader) {
   if (length == keywordLength || length == room || line[length] != '\n') return false;
   reader.line = line;
   reader.lineLength = length;
+  reader.takenName = length - keywordLength;
   source.cursor += length + 1;
   source.left -= static_cast<int32_t>(length + 1);
   ++reader.run.diagnostics.line;

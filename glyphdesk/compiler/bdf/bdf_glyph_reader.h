@@ -62,10 +62,12 @@ struct GlyphReader {
   RepeatedLines repeated;
   const char* line = nullptr;
   size_t lineLength = 0;
+  size_t takenName = 0;  // the name's length when the line is a STARTCHAR line the fast path took
 
   const char* next() {
     line = bdfReadLine(run, source, state.line, bdfLineSize, lineLength);
     if (line == nullptr) lineLength = 0;
+    takenName = 0;
     return line;
   }
   // Fast path for the lines every glyph has in the layout the tools write: consumes the next
@@ -76,6 +78,7 @@ struct GlyphReader {
       return false;
     line = reinterpret_cast<const char*>(source.cursor);
     lineLength = length - 1;
+    takenName = 0;
     source.cursor += length;
     source.left -= static_cast<int32_t>(length);
     ++run.diagnostics.line;

@@ -257,8 +257,8 @@ inline bool glyphPadValid(int pad) {
 }
 inline int bytesPerRow(int width, int pad) {
   if (!glyphPadValid(pad) || width <= 0) return 0;
-  int bitsPerUnit = 8 * pad;
-  return pad * ((width + bitsPerUnit - 1) / bitsPerUnit);
+  int bitsPerUnit = 8 * pad;  // a power of two: rounded up by a mask, not a division
+  return ((width + bitsPerUnit - 1) & -bitsPerUnit) / 8;
 }
 
 // What one FON file can hold: an FNT row holds at most 65536 bitmap bytes, and the FONT
