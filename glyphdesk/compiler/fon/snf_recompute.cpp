@@ -8,11 +8,6 @@
 
 namespace {
 
-bool fiveZero(const SnfCharInfo& ci) {
-  return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
-         ci.ascent == 0 && ci.descent == 0;
-}
-
 bool sameSix(const SnfCharInfo& a, const SnfCharInfo& b) {
   return a.leftSideBearing == b.leftSideBearing && a.rightSideBearing == b.rightSideBearing &&
          a.characterWidth == b.characterWidth && a.ascent == b.ascent && a.descent == b.descent &&
@@ -190,36 +185,51 @@ void setFlag(SnfHeader& h, uint32_t bit, bool on) {
 
 void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& mn, SnfCharInfo& mx,
                       int& overlap, bool& anyMissing) {
-  mn = SnfCharInfo{};
-  mx = SnfCharInfo{};
-  mn.leftSideBearing = mn.rightSideBearing = mn.characterWidth = INT16_MAX;
-  mn.ascent = mn.descent = INT16_MAX;
-  mn.attributes = 0xFFFF;
-  mx.leftSideBearing = mx.rightSideBearing = mx.ascent = mx.descent = INT16_MIN;
-  overlap = INT16_MIN;
-  anyMissing = false;
+  // In locals: each record is read once and the bounds are written at the end.
+  int minLeft = INT16_MAX, minRight = INT16_MAX, minWidth = INT16_MAX, minAscent = INT16_MAX;
+  int minDescent = INT16_MAX, maxLeft = INT16_MIN, maxRight = INT16_MIN, maxWidth = 0;
+  int maxAscent = INT16_MIN, maxDescent = INT16_MIN, widest = INT16_MIN;
+  unsigned allAttributes = 0xFFFF, anyAttributes = 0;
+  bool missing = false;
   for (size_t i = 0; i < count; ++i) {
     SnfCharInfo& ci = records[i];
-    if (fiveZero(ci)) {
-      snfSetExists(ci, false);
-      anyMissing = true;
+    int left = ci.leftSideBearing, right = ci.rightSideBearing, width = ci.characterWidth;
+    int ascent = ci.ascent, descent = ci.descent;
+    bool exists = (left | right | width | ascent | descent) != 0;
+    snfSetExists(ci, exists);
+    if (!exists) {
+      missing = true;
       continue;
     }
-    snfSetExists(ci, true);
-    mn.leftSideBearing = std::min(mn.leftSideBearing.get(), ci.leftSideBearing.get());
-    mn.rightSideBearing = std::min(mn.rightSideBearing.get(), ci.rightSideBearing.get());
-    mn.characterWidth = std::min(mn.characterWidth.get(), ci.characterWidth.get());
-    mn.ascent = std::min(mn.ascent.get(), ci.ascent.get());
-    mn.descent = std::min(mn.descent.get(), ci.descent.get());
-    mx.leftSideBearing = std::max(mx.leftSideBearing.get(), ci.leftSideBearing.get());
-    mx.rightSideBearing = std::max(mx.rightSideBearing.get(), ci.rightSideBearing.get());
-    mx.characterWidth = std::max(mx.characterWidth.get(), ci.characterWidth.get());
-    mx.ascent = std::max(mx.ascent.get(), ci.ascent.get());
-    mx.descent = std::max(mx.descent.get(), ci.descent.get());
-    mn.attributes = static_cast<uint16_t>(mn.attributes & ci.attributes);
-    mx.attributes = static_cast<uint16_t>(mx.attributes | ci.attributes);
-    overlap = std::max(overlap, ci.rightSideBearing - ci.characterWidth);
+    minLeft = std::min(minLeft, left);
+    minRight = std::min(minRight, right);
+    minWidth = std::min(minWidth, width);
+    minAscent = std::min(minAscent, ascent);
+    minDescent = std::min(minDescent, descent);
+    maxLeft = std::max(maxLeft, left);
+    maxRight = std::max(maxRight, right);
+    maxWidth = std::max(maxWidth, width);
+    maxAscent = std::max(maxAscent, ascent);
+    maxDescent = std::max(maxDescent, descent);
+    allAttributes &= ci.attributes;
+    anyAttributes |= ci.attributes;
+    widest = std::max(widest, right - width);
   }
+  mn = SnfCharInfo{};
+  mx = SnfCharInfo{};
+  auto set = [](SnfCharInfo& to, int left, int right, int width, int ascent, int descent,
+                unsigned attributes) {
+    to.leftSideBearing = static_cast<int16_t>(left);
+    to.rightSideBearing = static_cast<int16_t>(right);
+    to.characterWidth = static_cast<int16_t>(width);
+    to.ascent = static_cast<int16_t>(ascent);
+    to.descent = static_cast<int16_t>(descent);
+    to.attributes = static_cast<uint16_t>(attributes);
+  };
+  set(mn, minLeft, minRight, minWidth, minAscent, minDescent, allAttributes);
+  set(mx, maxLeft, maxRight, maxWidth, maxAscent, maxDescent, anyAttributes);
+  overlap = widest;
+  anyMissing = missing;
 }
 
 void snfRecomputeBdf(RunContext& run, SnfFont& font, const BitmapFont* read) {
