@@ -64,6 +64,10 @@ struct GlyphReader {
   size_t lineLength = 0;
   size_t takenName = 0;  // the name's length when the line is a STARTCHAR line the fast path took
 
+  // Whether the current line is a STARTCHAR line (known without a look when the fast path took it).
+  bool atStartChar() const {
+    return takenName > 0 || (line != nullptr && bdfIsPrefix(line, "STARTCHAR"));
+  }
   const char* next() {
     line = bdfReadLine(run, source, state.line, bdfLineSize, lineLength);
     if (line == nullptr) lineLength = 0;

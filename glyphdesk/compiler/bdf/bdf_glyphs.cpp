@@ -237,14 +237,12 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   reader.info.firstRow = reader.info.firstCol = 256;
   reader.info.lastRow = reader.info.lastCol = 0;
   reader.next();
-  while (reader.kept < chars && reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
+  while (reader.kept < chars && reader.atStartChar()) {
     if (!readGlyph(reader)) return false;
   }
   if (int64_t{reader.kept} + reader.skipped != chars) return bdfFail(run, detailBdfTooFewChars);
   record.font->numChars = reader.kept;
-  if (reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
-    return bdfFail(run, detailBdfTooManyChars);
-  }
+  if (reader.atStartChar()) return bdfFail(run, detailBdfTooManyChars);
   if (reader.line == nullptr || !bdfIsPrefix(reader.line, "ENDFONT")) {
     return bdfFail(run, detailBdfEndFont);
   }
