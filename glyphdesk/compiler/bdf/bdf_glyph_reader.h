@@ -78,8 +78,10 @@ struct GlyphReader {
   // line when it lies in the source's window as exactly `text` (a keyword and its line feed),
   // as next() would read it; false (nothing consumed) otherwise.
   bool takeExact(const char* text, size_t length) {
-    if (source.left < static_cast<int32_t>(length) || std::memcmp(source.cursor, text, length) != 0)
+    if (source.left < static_cast<int32_t>(length) ||
+        std::memcmp(source.cursor, text, length) != 0) {
       return false;
+    }
     line = reinterpret_cast<const char*>(source.cursor);
     lineLength = length - 1;
     takenName = 0;

@@ -61,8 +61,8 @@ void combineBytes(const uint8_t* bits, size_t stride, size_t bytes, uint8_t tail
 
 // The same for rows of `fixedBytes` (at most 8) bytes, each taken as one word.
 template <size_t fixedBytes>
-void combineWords(const uint8_t* bits, size_t stride, size_t, uint8_t tail, int height,
-                  int& first, int& last, uint8_t* combined) {
+void combineWords(const uint8_t* bits, size_t stride, size_t, uint8_t tail, int height, int& first,
+                  int& last, uint8_t* combined) {
   uint64_t mask = (fixedBytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * fixedBytes)) - 1) &
                   ~(uint64_t{static_cast<uint8_t>(~tail)} << (8 * (fixedBytes - 1)));
   uint64_t all = 0;
@@ -84,8 +84,9 @@ void combineWords(const uint8_t* bits, size_t stride, size_t, uint8_t tail, int 
 using Combine = void (*)(const uint8_t*, size_t, size_t, uint8_t, int, int&, int&, uint8_t*);
 
 Combine combinerFor(size_t bytes) {
-  static constexpr Combine words[] = {combineWords<1>, combineWords<2>, combineWords<3>, combineWords<4>,
-                               combineWords<5>, combineWords<6>, combineWords<7>, combineWords<8>};
+  static constexpr Combine words[] = {combineWords<1>, combineWords<2>, combineWords<3>,
+                                      combineWords<4>, combineWords<5>, combineWords<6>,
+                                      combineWords<7>, combineWords<8>};
   bool little = std::endian::native == std::endian::little;
   return little && bytes >= 1 && bytes <= 8 ? words[bytes - 1] : combineBytes;
 }

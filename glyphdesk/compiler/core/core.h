@@ -251,10 +251,11 @@ struct GlyphFormat {
 // The format the compile driver asks every reader for.
 inline constexpr GlyphFormat compilerGlyphFormat{1, 0, 1, 1};
 
-// Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
+// A row padding a glyph format can have: 1, 2, 4 or 8 bytes.
 inline bool glyphPadValid(int pad) {
   return pad == 1 || pad == 2 || pad == 4 || pad == 8;
 }
+// Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
 inline int bytesPerRow(int width, int pad) {
   if (!glyphPadValid(pad) || width <= 0) return 0;
   int bitsPerUnit = 8 * pad;  // a power of two: rounded up by a mask, not a division
