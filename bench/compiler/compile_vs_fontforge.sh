@@ -5,7 +5,9 @@
 # nothing converted). The fonts: the 638 ISO 8859 fonts of xfonts-base, xfonts-75dpi and
 # xfonts-100dpi (the *-ISO8859-*.pcf.gz files dpkg lists, turned into BDF with pcf2bdf; one row
 # each, so both tools do the same work; short distinct names), and for information every font
-# of those packages. Then the BDF reader alone on the four largest misc fonts, in MB/s.
+# of those packages. Then the BDF reader alone on the four largest misc fonts, in MB/s, and the
+# compute of a compile of the ISO 8859 fonts without the file system (read and FON image built
+# in memory).
 # Prints medians of wall and CPU time (user + system), their ratios and peak memory.
 # Needs a build with -DGD_BENCH=ON, python3, fontforge, pcf2bdf and the xfonts packages.
 set -euo pipefail
@@ -77,3 +79,4 @@ for f in "${fonts[@]}"; do
   big+=("$work/$f.bdf")
 done
 echo "BDF reading, ${fonts[*]}: $("$bin/gd-bench-read" -r 21 "${big[@]}" 2>&1)"
+echo "Compute of a compile, ISO 8859 fonts: $("$bin/gd-bench-read" -c -r 21 "$work"/iso/*.bdf 2>&1)"

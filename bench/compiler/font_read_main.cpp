@@ -1,6 +1,8 @@
 // Reads each font file given with the compiler's BDF or PCF reader (for whole-process timing).
 // With -r N the files are read N times over and the median pass is printed as bytes of source a
-// second, the reading alone (process start and exit left out).
+// second, the reading alone (process start and exit left out). With -c (before -r) the files are
+// loaded into memory first and each font read is also built into its FON image in memory: the
+// compute of a compile without the file system.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,16 +14,50 @@
 
 #include "compiler/bdf/bdf.h"
 #include "compiler/core/core.h"
+#include "compiler/fon/fon.h"
 #include "compiler/pcf/pcf.h"
 #include "compiler/source/source.h"
 
 namespace {
 
-// Reads every file once; the glyphs read, or -1 when one could not be read.
-long readAll(RunContext& run, int count, char** files) {
+// The bytes of each file, for -c.
+using Contents = std::vector<std::vector<uint8_t>>;
+
+bool loadAll(int count, char** files, Contents& contents) {
+  for (int i = 0; i < count; ++i) {
+    std::FILE* file = std::fopen(files[i], "rb");
+    if (file == nullptr) return false;
+    std::vector<uint8_t>& bytes = contents.emplace_back();
+    uint8_t chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    std::fclose(file);
+  }
+  return true;
+}
+
+// The FON image of a read font, built and dropped; false when it could not be built.
+bool buildImage(RunContext& run, const char* path, FontRecord& record) {
+  SnfFont font;
+  ByteWriter image(run);
+  bool built = snfFontBuild(run, record, font) == resultSuccess &&
+               fonBuildImage(run, path, font, image) == resultSuccess;
+  snfFontRelease(font);
+  return built;
+}
+
+// Reads every file once (from `contents` when loaded); the glyphs read, or -1 when one could not
+// be read or built.
+long readAll(RunContext& run, int count, char** files, const Contents& contents) {
   long glyphs = 0;
   for (int i = 0; i < count; ++i) {
-    FontSourcePtr source = fontSourceOpen(run, files[i]);
+    bool loaded = !contents.empty();
+    FontSourcePtr source = loaded
+                               ? fontSourceOpenMemory(run, contents[static_cast<size_t>(i)].data(),
+                                                      contents[static_cast<size_t>(i)].size(),
+                                                      fontSourceCodecForName(files[i]))
+                               : fontSourceOpen(run, files[i]);
     FontRecordPtr record = fontRecordAlloc(run);
     if (!source || !record) return -1;
     bool bdf = std::strstr(files[i], ".bdf") != nullptr;
@@ -29,6 +65,10 @@ long readAll(RunContext& run, int count, char** files) {
                             : pcfReadFont(run, *record, *source, compilerGlyphFormat);
     if (result != resultSuccess) {
       std::fprintf(stderr, "%s: not read (%d)\n", files[i], result);
+      return -1;
+    }
+    if (loaded && !buildImage(run, files[i], *record)) {
+      std::fprintf(stderr, "%s: not built\n", files[i]);
       return -1;
     }
     glyphs += record->font->numChars;
@@ -42,17 +82,21 @@ long readAll(RunContext& run, int count, char** files) {
 
 int main(int argc, char** argv) {
   int at = 1, passes = 1;
-  if (argc > 2 && std::strcmp(argv[1], "-r") == 0) {
-    passes = std::max(1, std::atoi(argv[2]));
-    at = 3;
+  bool compute = argc > 1 && std::strcmp(argv[1], "-c") == 0;
+  if (compute) ++at;
+  if (argc > at + 1 && std::strcmp(argv[at], "-r") == 0) {
+    passes = std::max(1, std::atoi(argv[at + 1]));
+    at += 2;
   }
   memInit();
   RunContext run;
+  Contents contents;
+  if (compute && !loadAll(argc - at, argv + at, contents)) return 1;
   long glyphs = 0;
   std::vector<double> seconds;
   for (int pass = 0; pass < passes; ++pass) {
     auto start = std::chrono::steady_clock::now();
-    glyphs = readAll(run, argc - at, argv + at);
+    glyphs = readAll(run, argc - at, argv + at, contents);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (glyphs < 0) return 1;

@@ -170,31 +170,46 @@ bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBy
   return true;
 }
 
+// Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
+// digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
+// `usedBytes` where it is known when compiled (the common narrow glyphs), else 0.
+template <size_t fixedBytes>
+int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* bits,
+               size_t rowBytes, int height, uint8_t lastMask) {
+  size_t bytes = fixedBytes != 0 ? fixedBytes : usedBytes;
+  size_t stride = 2 * bytes + 1;
+  auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
+  int row = 0;
+  for (; row < rows; ++row, at += stride) {
+    if (at[stride - 1] != '\n') break;
+    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
+    if (!decodePairs(at, bytes, out)) {
+      std::memset(out, 0, bytes);
+      break;
+    }
+    out[bytes - 1] &= lastMask;
+  }
+  return row;
+}
+
 // Takes the rows from the first on that lie in the source's window as `usedBytes` pairs of
 // hexadecimal digits and a line feed each, decoded straight into `bits`; answers how many.
 int takeWholeRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes) {
   auto usedBytes = static_cast<size_t>(width + 7) / 8;
   if (std::endian::native != std::endian::little || bits == nullptr || usedBytes == 0) return 0;
   FontSource& source = reader.source;
-  const uint8_t* at = source.cursor;
-  const uint8_t* end = at + std::max(source.left, 0);
-  size_t expected = 2 * usedBytes;
+  auto available = static_cast<size_t>(std::max(source.left, 0));
   auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
-  int row = 0;
-  for (; row < height; ++row) {
-    if (static_cast<size_t>(end - at) <= expected || at[expected] != '\n') break;
-    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
-    if (!decodePairs(at, usedBytes, out)) {
-      std::memset(out, 0, usedBytes);
-      break;
-    }
-    out[usedBytes - 1] &= lastMask;
-    at += expected + 1;
-  }
-  source.left -= static_cast<int32_t>(at - source.cursor);
-  source.cursor = at;
-  reader.run.diagnostics.line += row;
-  return row;
+  auto decode = usedBytes == 1   ? decodeRows<1>
+                : usedBytes == 2 ? decodeRows<2>
+                : usedBytes == 3 ? decodeRows<3>
+                                 : decodeRows<0>;
+  int rows = decode(source.cursor, available, usedBytes, bits, rowBytes, height, lastMask);
+  size_t taken = static_cast<size_t>(rows) * (2 * usedBytes + 1);
+  source.cursor += taken;
+  source.left -= static_cast<int32_t>(taken);
+  reader.run.diagnostics.line += rows;
+  return rows;
 }
 
 // Reads bitmap rows `whole` to `height` into `bits` (null for a glyph without columns; zeroed
@@ -238,7 +253,8 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
   int whole = takeWholeRows(reader, bits, width, height, rowBytes);
   if (size > 0) zeroUnset(bits, size, whole, rowBytes, static_cast<size_t>(width + 7) / 8);
-  if (!readRows(reader, bits, width, height, rowBytes, whole)) {
+  if (!readRows(reader, bits, width, height, rowBytes, whole) &&
+      !reader.takeExact("ENDCHAR\n", 8)) {
     const char* line = reader.next();
     if (line == nullptr || !bdfIsPrefix(line, "ENDCHAR")) {
       reader.run.diagnostics.detail = detailBdfNoEndChar;

@@ -120,73 +120,16 @@ uint8_t lastByteMask(int width, int bitOrder) {
   return static_cast<uint8_t>(bitOrder == 1 ? 0xFF << (8 - inside) : 0xFF >> (8 - inside));
 }
 
-// The columns of the leftmost and rightmost set pixel of `bytes` row bytes in pixel order (the
-// last byte already masked); false when none is set.
-bool rowExtent(const uint8_t* row, size_t bytes, int bitOrder, int& left, int& right) {
-  size_t first = 0;
-  while (first < bytes && row[first] == 0) ++first;
-  if (first == bytes) return false;
-  size_t last = bytes - 1;
-  while (row[last] == 0) --last;
-  int lowBit = bitOrder == 1 ? std::countl_zero(row[first]) : std::countr_zero(row[first]);
-  int highBit = bitOrder == 1 ? 7 - std::countr_zero(row[last]) : 7 - std::countl_zero(row[last]);
-  left = static_cast<int>(first) * 8 + lowBit;
-  right = static_cast<int>(last) * 8 + highBit;
-  return true;
-}
-
-// The rows of `bytes` bytes ORed together into `combined`, and the first and last row with a set
-// pixel; the last byte of each row is masked with `tail`.
-void combineRows(const PixelRows& pixels, size_t bytes, uint8_t tail, int height, int& top,
-                 int& bottom, uint8_t* combined) {
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = pixels.bits + static_cast<size_t>(y) * pixels.rowBytes;
-    unsigned any = row[bytes - 1] & tail;
-    combined[bytes - 1] = static_cast<uint8_t>(combined[bytes - 1] | any);
-    for (size_t i = 0; i + 1 < bytes; ++i) {
-      any |= row[i];
-      combined[i] = static_cast<uint8_t>(combined[i] | row[i]);
-    }
-    if (any == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-  }
-}
-
-// The same for rows of `fixedBytes` (at most 8) bytes, each taken as one word.
-template <size_t fixedBytes>
-void combineWords(const PixelRows& pixels, uint8_t tail, int height, int& top, int& bottom,
-                  uint8_t* combined) {
-  uint64_t mask = (fixedBytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * fixedBytes)) - 1) &
-                  ~(uint64_t{static_cast<uint8_t>(~tail)} << (8 * (fixedBytes - 1)));
-  uint64_t all = 0;
-  for (int y = 0; y < height; ++y) {
-    uint64_t word = 0;
-    std::memcpy(&word, pixels.bits + static_cast<size_t>(y) * pixels.rowBytes, fixedBytes);
-    word &= mask;
-    if (word == 0) continue;
-    all |= word;
-    if (top < 0) top = y;
-    bottom = y;
-  }
-  std::memcpy(combined, &all, fixedBytes);
-}
-
 // The set pixels' extent for layouts whose bytes are in pixel order: the rows are ORed
 // together, and the columns come from the combined row.
 void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& bottom, int& left,
                 int& right) {
   auto bytes = static_cast<size_t>(width + 7) / 8;
-  uint8_t tail = lastByteMask(width, pixels.format.bitOrder);
   uint8_t combined[maxRowBytes];
   std::memset(combined, 0, bytes);
-  bool words = std::endian::native == std::endian::little && bytes <= 4;
-  if (words && bytes == 1) combineWords<1>(pixels, tail, height, top, bottom, combined);
-  if (words && bytes == 2) combineWords<2>(pixels, tail, height, top, bottom, combined);
-  if (words && bytes == 3) combineWords<3>(pixels, tail, height, top, bottom, combined);
-  if (words && bytes == 4) combineWords<4>(pixels, tail, height, top, bottom, combined);
-  if (!words) combineRows(pixels, bytes, tail, height, top, bottom, combined);
-  if (top >= 0) rowExtent(combined, bytes, pixels.format.bitOrder, left, right);
+  bitmapInkRows(pixels.bits, pixels.rowBytes, bytes, lastByteMask(width, pixels.format.bitOrder),
+                height, top, bottom, combined);
+  if (top >= 0) bitmapRowExtent(combined, bytes, pixels.format.bitOrder, left, right);
 }
 
 // The set pixels' extent, pixel by pixel, for layouts whose bytes are swapped within units.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "bdf_scan.h"
 #include "compiler/bdf/bdf.h"
@@ -24,6 +25,15 @@ struct GlyphLines {
   int32_t advance = 0;
   int32_t width = 0, height = 0, xOffset = 0, yOffset = 0;
   uint16_t attributes = 0;
+};
+
+// The fast path's copy of the last SWIDTH, DWIDTH and BBX lines it read and their values: in
+// most fonts these lines repeat from glyph to glyph.
+struct RepeatedLines {
+  static constexpr size_t capacity = 64;
+  uint8_t text[capacity];
+  size_t length = 0;  // 0: none kept
+  int32_t swidth[2], dwidth[2], bbx[4];
 };
 
 struct GlyphReader {
@@ -49,15 +59,47 @@ struct GlyphReader {
   size_t capacity = 0;           // glyphs allocated in font.metrics
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
+  RepeatedLines repeated;
   const char* line = nullptr;
   size_t lineLength = 0;
+  size_t takenName = 0;  // the name's length when the line is a STARTCHAR line the fast path took
 
+  // Whether the current line is a STARTCHAR line (known without a look when the fast path took it).
+  bool atStartChar() const {
+    return takenName > 0 || (line != nullptr && bdfIsPrefix(line, "STARTCHAR"));
+  }
   const char* next() {
     line = bdfReadLine(run, source, state.line, bdfLineSize, lineLength);
     if (line == nullptr) lineLength = 0;
+    takenName = 0;
     return line;
   }
+  // Fast path for the lines every glyph has in the layout the tools write: consumes the next
+  // line when it lies in the source's window as exactly `text` (a keyword and its line feed),
+  // as next() would read it; false (nothing consumed) otherwise.
+  bool takeExact(const char* text, size_t length) {
+    if (source.left < static_cast<int32_t>(length) ||
+        std::memcmp(source.cursor, text, length) != 0) {
+      return false;
+    }
+    line = reinterpret_cast<const char*>(source.cursor);
+    lineLength = length - 1;
+    takenName = 0;
+    source.cursor += length;
+    source.left -= static_cast<int32_t>(length);
+    ++run.diagnostics.line;
+    return true;
+  }
 };
+
+// Fast path: STARTCHAR (current) to BBX for a glyph whose lines lie in the source's window as
+// the tools write them and whose values need no rule's detail, as the rules read them; false
+// (nothing consumed) for any other.
+bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph);
+// Fast path: takes the next line as next() does when it lies in the window as "STARTCHAR", one
+// blank and a name of visible ASCII characters; false otherwise, with nothing consumed but the
+// empty lines before it.
+bool bdfTakeStartChar(GlyphReader& reader);
 
 // One byte from two characters: both digits when both are hexadecimal, else the one that is
 // (other characters add nothing).

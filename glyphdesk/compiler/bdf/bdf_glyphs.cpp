@@ -149,98 +149,9 @@ bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
   return true;
 }
 
-// The lines of a glyph as the tools write them, scanned straight from the source's window: one
-// blank between the fields, no sign but a minus, numbers of at most nine digits. Whatever else
-// a line holds is left to the rules, which read the same lines again.
-struct WindowScan {
-  const uint8_t* at;
-  const uint8_t* end;
-
-  bool keyword(const char* text, size_t length) {
-    if (static_cast<size_t>(end - at) < length || std::memcmp(at, text, length) != 0) return false;
-    at += length;
-    return true;
-  }
-  bool blank() {
-    if (at == end || *at != ' ') return false;
-    ++at;
-    return true;
-  }
-  bool lineEnd() {
-    if (at == end || *at != '\n') return false;
-    ++at;
-    return true;
-  }
-  bool integer(int32_t& value) {
-    bool negative = at != end && *at == '-';
-    if (negative) ++at;
-    const uint8_t* start = at;
-    int32_t magnitude = 0;
-    for (; at != end && bdfIsDigit(static_cast<char>(*at)); ++at) {
-      if (at - start == 9) return false;
-      magnitude = magnitude * 10 + (*at - '0');
-    }
-    value = negative ? -magnitude : magnitude;
-    return at != start;
-  }
-  // "KEYWORD a b ...\n" with `count` integers.
-  bool line(const char* text, size_t length, int32_t* values, int count) {
-    if (!keyword(text, length)) return false;
-    for (int i = 0; i < count; ++i) {
-      if ((i > 0 && !blank()) || !integer(values[i])) return false;
-    }
-    return lineEnd();
-  }
-};
-
-// The glyph name of a STARTCHAR line with one blank and a name of visible ASCII characters.
-bool scanStartChar(const char* line, GlyphLines& glyph) {
-  const char* name = line + 9;
-  if (*name++ != ' ') return false;
-  size_t length = 0;
-  while (name[length] > ' ' && name[length] < 0x7F) ++length;
-  if (length == 0 || !bdfIsLineEnd(name[length])) return false;
-  size_t stored = std::min<size_t>(length, glyphNameSize - 1);
-  std::memcpy(glyph.name, name, stored);
-  glyph.name[stored] = '\0';
-  glyph.nameLength = length;
-  return true;
-}
-
-// STARTCHAR (current) to BBX as the rules read them, for a glyph whose lines lie in the source's
-// window as the tools write them and whose values need no rule's detail; false (nothing
-// consumed) for any other.
-bool scanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
-  FontSource& source = reader.source;
-  WindowScan scan{source.cursor, source.cursor + std::max(source.left, 0)};
-  int32_t encoding[2] = {0, -1}, swidth[2], dwidth[2], bbx[4];
-  if (!scanStartChar(reader.line, glyph) || !scan.keyword("ENCODING ", 9) ||
-      !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
-      !scan.lineEnd() || !scan.line("SWIDTH ", 7, swidth, 2) ||
-      !scan.line("DWIDTH ", 7, dwidth, 2) || !scan.line("BBX ", 4, bbx, 4)) {
-    return false;
-  }
-  bool plain = encoding[0] >= 0 && encoding[0] < codeSpace && encoding[1] >= -1 && swidth[1] == 0 &&
-               dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
-               bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
-               bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
-               bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
-  if (!plain) return false;
-  glyph.code = encoding[0];
-  glyph.advance = dwidth[0];
-  glyph.width = bbx[0];
-  glyph.height = bbx[1];
-  glyph.xOffset = bbx[2];
-  glyph.yOffset = bbx[3];
-  source.left -= static_cast<int32_t>(scan.at - source.cursor);
-  source.cursor = scan.at;
-  reader.run.diagnostics.line += 4;
-  return true;
-}
-
 // STARTCHAR (current) to BBX by the rules: a missing line or keyword leaves its detail.
 bool readGlyphLines(GlyphReader& reader, GlyphLines& lines) {
-  if (scanGlyphLines(reader, lines)) return true;
+  if (bdfScanGlyphLines(reader, lines)) return true;
   for (const GlyphRule& rule : glyphRules) {
     const char* line = &rule == glyphRules ? reader.line : reader.next();
     if (line == nullptr || !bdfIsPrefix(line, rule.keyword))
@@ -248,6 +159,16 @@ bool readGlyphLines(GlyphReader& reader, GlyphLines& lines) {
     if (!rule.parse(reader.run, line, lines)) return false;
   }
   return true;
+}
+
+// The optional ATTRIBUTES line and the BITMAP line by the rules.
+bool readBitmapLine(GlyphReader& reader, GlyphLines& lines) {
+  const char* line = reader.next();
+  if (line != nullptr && bdfIsPrefix(line, "ATTRIBUTES")) {
+    lines.attributes = parseAttributes(line);
+    line = reader.next();
+  }
+  return (line != nullptr && bdfIsPrefix(line, "BITMAP")) || bdfFail(reader.run, detailBdfBitmap);
 }
 
 // Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
@@ -260,12 +181,7 @@ bool readGlyph(GlyphReader& reader) {
   bool fits = fitsFntRow(lines);
   if (compiled && !fits) return bdfFailReason(reader.run, reasonBdfGlyphTooLarge);
   if (lines.code != -1 && !placeGlyph(reader, lines.code)) return false;
-  const char* line = reader.next();
-  if (line != nullptr && bdfIsPrefix(line, "ATTRIBUTES")) {
-    lines.attributes = parseAttributes(line);
-    line = reader.next();
-  }
-  if (line == nullptr || !bdfIsPrefix(line, "BITMAP")) return bdfFail(reader.run, detailBdfBitmap);
+  if (!reader.takeExact("BITMAP\n", 7) && !readBitmapLine(reader, lines)) return false;
   countNamedGlyph(reader.state, lines);
   if (lines.code == -1) {
     bdfSkipGlyphBitmap(reader, lines.height);
@@ -273,7 +189,7 @@ bool readGlyph(GlyphReader& reader) {
   } else if (!keepGlyph(reader, lines, fits)) {
     return false;
   }
-  reader.next();
+  if (!bdfTakeStartChar(reader)) reader.next();
   return true;
 }
 
@@ -321,14 +237,12 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   reader.info.firstRow = reader.info.firstCol = 256;
   reader.info.lastRow = reader.info.lastCol = 0;
   reader.next();
-  while (reader.kept < chars && reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
+  while (reader.kept < chars && reader.atStartChar()) {
     if (!readGlyph(reader)) return false;
   }
   if (int64_t{reader.kept} + reader.skipped != chars) return bdfFail(run, detailBdfTooFewChars);
   record.font->numChars = reader.kept;
-  if (reader.line != nullptr && bdfIsPrefix(reader.line, "STARTCHAR")) {
-    return bdfFail(run, detailBdfTooManyChars);
-  }
+  if (reader.atStartChar()) return bdfFail(run, detailBdfTooManyChars);
   if (reader.line == nullptr || !bdfIsPrefix(reader.line, "ENDFONT")) {
     return bdfFail(run, detailBdfEndFont);
   }

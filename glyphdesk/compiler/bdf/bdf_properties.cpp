@@ -1,6 +1,7 @@
 // BDF reader: the property block, the special properties and the generated properties.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "bdf_scan.h"
 #include "compiler/bdf/bdf.h"
@@ -14,6 +15,7 @@ constexpr int32_t generatedRoom = 6;
 
 struct ParsedProperty {
   Atom name = 0;
+  std::string_view nameText;  // the name's atom text
   int32_t value = 0;
   bool isString = false;
 };
@@ -73,6 +75,7 @@ bool parseProperty(RunContext& run, const char* line, ParsedProperty& property) 
   }
   property.name = atomMake(run, name, static_cast<int>(nameLength), 1);
   if (property.name == 0) return bdfFail(run, detailBdfPropertyName);
+  property.nameText = std::string_view(atomName(run, property.name), nameLength);
   property.value = static_cast<int32_t>(number);
   if (!property.isString) return true;
   Atom value = 0;
@@ -108,7 +111,7 @@ Offer setDefaultChar(FontInfo& info, BdfState& state, const ParsedProperty& prop
 }
 
 struct SpecialProperty {
-  const char* name;
+  std::string_view name;
   Offer (*consume)(FontInfo& info, BdfState& state, const ParsedProperty& property);
   int32_t BdfState::*reference;
 };
@@ -127,11 +130,9 @@ constexpr SpecialProperty specialProperties[] = {
     {"RESOLUTION_Y", nullptr, &BdfState::resolutionYProp},
 };
 
-Offer offerSpecial(const RunContext& run, FontInfo& info, BdfState& state,
-                   const ParsedProperty& property) {
-  const char* name = atomName(run, property.name);
+Offer offerSpecial(FontInfo& info, BdfState& state, const ParsedProperty& property) {
   for (const SpecialProperty& special : specialProperties) {
-    if (std::strcmp(name, special.name) != 0) continue;
+    if (property.nameText != special.name) continue;
     if (special.consume != nullptr) return special.consume(info, state, property);
     state.*special.reference = info.nProps;
     return Offer::kept;
@@ -238,7 +239,7 @@ bool readPropertyLines(RunContext& run, FontSource& source, FontInfo& info, BdfS
       // A name that could not be interned has left its detail; any other line did not parse.
       return run.diagnostics.detail == detailNone ? bdfFailReason(run, reasonBdfProperty) : false;
     }
-    Offer offer = offerSpecial(run, info, state, property);
+    Offer offer = offerSpecial(info, state, property);
     if (offer == Offer::rejected) return bdfFailReason(run, reasonBdfAscentRange);
     if (offer == Offer::consumed) continue;
     if (!appendProperty(run, info, state, limit, property)) return false;

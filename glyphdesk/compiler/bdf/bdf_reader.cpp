@@ -137,8 +137,7 @@ constexpr HeaderRule headerRules[] = {
 };
 
 bool validFormat(const GlyphFormat& format) {
-  bool pad =
-      format.glyphPad == 1 || format.glyphPad == 2 || format.glyphPad == 4 || format.glyphPad == 8;
+  bool pad = glyphPadValid(format.glyphPad);
   bool unit = format.scanUnit == 1 || format.scanUnit == 2 || format.scanUnit == 4;
   bool orders = (format.bitOrder == 0 || format.bitOrder == 1) &&
                 (format.byteOrder == 0 || format.byteOrder == 1);

@@ -41,13 +41,6 @@ int bdfScanIntegers(const char* line, const char* keyword, int64_t* values, int 
   return read;
 }
 
-size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
-  int width = metrics.rightSideBearing - metrics.leftSideBearing;
-  int height = metrics.ascent + metrics.descent;
-  if (width <= 0 || height <= 0) return 0;
-  return static_cast<size_t>(bytesPerRow(width, pad)) * static_cast<size_t>(height);
-}
-
 const char* bdfNextLine(RunContext& run, FontSource& source, BdfState& state) {
   size_t length = 0;
   return bdfReadLine(run, source, state.line, bdfLineSize, length);

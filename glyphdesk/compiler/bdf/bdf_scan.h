@@ -164,7 +164,12 @@ inline bool bdfFailReason(RunContext& run, int reason) {
 }
 
 // Bytes of a glyph's bitmap with the given metrics and pad (0 for a glyph without pixels).
-size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad);
+inline size_t bdfGlyphBytes(const GlyphMetrics& metrics, int pad) {
+  int width = metrics.rightSideBearing - metrics.leftSideBearing;
+  int height = metrics.ascent + metrics.descent;
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<size_t>(bytesPerRow(width, pad)) * static_cast<size_t>(height);
+}
 
 // Completes a read font: default glyph, bounds, cell padding, flags, ink metrics, completed
 // property values. False when the font has no usable glyph.

@@ -3,6 +3,7 @@
 // bitmap helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -251,8 +252,16 @@ struct GlyphFormat {
 // The format the compile driver asks every reader for.
 inline constexpr GlyphFormat compilerGlyphFormat{1, 0, 1, 1};
 
+// A row padding a glyph format can have: 1, 2, 4 or 8 bytes.
+inline bool glyphPadValid(int pad) {
+  return pad == 1 || pad == 2 || pad == 4 || pad == 8;
+}
 // Bytes of one row `width` pixels wide padded to `pad` bytes; 0 for a pad other than 1, 2, 4, 8.
-int bytesPerRow(int width, int pad);
+inline int bytesPerRow(int width, int pad) {
+  if (!glyphPadValid(pad) || width <= 0) return 0;
+  int bitsPerUnit = 8 * pad;  // a power of two: rounded up by a mask, not a division
+  return ((width + bitsPerUnit - 1) & -bitsPerUnit) / 8;
+}
 
 // What one FON file can hold: an FNT row holds at most 65536 bitmap bytes, and the FONT
 // resources of all rows end within 0x10000 units of 16 bytes.
@@ -367,8 +376,33 @@ struct GlyphBounds {
 };
 
 // No rows, no columns and no advance.
-bool glyphIsBlank(const GlyphMetrics& metrics);
-void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& metrics);
+inline bool glyphIsBlank(const GlyphMetrics& m) {
+  return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
+         m.characterWidth == 0;
+}
+inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
+  bounds.min.attributes &= m.attributes;
+  bounds.max.attributes |= m.attributes;
+  bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
+  if (glyphIsBlank(m)) {
+    ++bounds.leftToRight;
+    return;
+  }
+  ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
+  ++bounds.inked;
+  GlyphMetrics& lo = bounds.min;
+  GlyphMetrics& hi = bounds.max;
+  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
+  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
+  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
+  lo.ascent = std::min(lo.ascent, m.ascent);
+  lo.descent = std::min(lo.descent, m.descent);
+  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
+  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
+  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
+  hi.ascent = std::max(hi.ascent, m.ascent);
+  hi.descent = std::max(hi.descent, m.descent);
+}
 // The bounds, the overlap and the drawing direction into the font information.
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);
 // noOverlap, constantMetrics, terminalFont, constantWidth and inkInside from the bounds.
@@ -394,6 +428,15 @@ MemOwned<FontRecord> fontRecordSelect(RunContext& run, const FontRecord& record,
 void bitOrderInvert(uint8_t* buffer, size_t count);
 void byteSwap2(uint8_t* buffer, size_t count);
 void byteSwap4(uint8_t* buffer, size_t count);
+// The set pixels of a bitmap whose bytes are in pixel order: `height` rows `stride` bytes apart,
+// of which the first `bytes` count (the last masked with `tail`). Sets `top` and `bottom` to the
+// first and last row with a set pixel (both unchanged when none is set) and ORs every row into
+// `combined` (`bytes` bytes, zeroed by the caller).
+void bitmapInkRows(const uint8_t* bits, size_t stride, size_t bytes, uint8_t tail, int height,
+                   int& top, int& bottom, uint8_t* combined);
+// The columns of the leftmost and rightmost set pixel of a row of `bytes` bytes in pixel order
+// (`bitOrder` as in GlyphFormat); false (both unchanged) when none is set.
+bool bitmapRowExtent(const uint8_t* row, size_t bytes, int bitOrder, int& left, int& right);
 // Copies `height` rows of `width` pixels between paddings; destination row bytes × height, or 0.
 size_t bitmapRepad(const uint8_t* source, uint8_t* destination, int sourcePad, int destinationPad,
                    int width, int height);

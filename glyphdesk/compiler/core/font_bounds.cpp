@@ -5,21 +5,6 @@
 
 namespace {
 
-void widen(GlyphBounds& bounds, const GlyphMetrics& m) {
-  GlyphMetrics& lo = bounds.min;
-  GlyphMetrics& hi = bounds.max;
-  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
-  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
-  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
-  lo.ascent = std::min(lo.ascent, m.ascent);
-  lo.descent = std::min(lo.descent, m.descent);
-  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
-  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
-  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
-  hi.ascent = std::max(hi.ascent, m.ascent);
-  hi.descent = std::max(hi.descent, m.descent);
-}
-
 bool equalMetrics(const GlyphMetrics& a, const GlyphMetrics& b) {
   return a.leftSideBearing == b.leftSideBearing && a.rightSideBearing == b.rightSideBearing &&
          a.characterWidth == b.characterWidth && a.ascent == b.ascent && a.descent == b.descent &&
@@ -27,24 +12,6 @@ bool equalMetrics(const GlyphMetrics& a, const GlyphMetrics& b) {
 }
 
 }  // namespace
-
-bool glyphIsBlank(const GlyphMetrics& m) {
-  return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
-         m.characterWidth == 0;
-}
-
-void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
-  bounds.min.attributes &= m.attributes;
-  bounds.max.attributes |= m.attributes;
-  bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
-  if (glyphIsBlank(m)) {
-    ++bounds.leftToRight;
-    return;
-  }
-  ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
-  ++bounds.inked;
-  widen(bounds, m);
-}
 
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds) {
   info.minbounds = bounds.min;

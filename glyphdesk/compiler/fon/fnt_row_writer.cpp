@@ -170,6 +170,26 @@ FntHeader baseHeader(const FntRowProperties& props, const SnfFont& font, const R
   return fnt;
 }
 
+// Rows `first` to `last` of one byte column of a glyph (`stride` bytes apart, masked) into a strip
+// of the (zeroed) area: shifted right by `offset`, the bits shifted out into the next strip when
+// there is one.
+void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, uint8_t* into,
+                uint8_t* spill, int first, int last) {
+  if (offset == 0) {  // the strip is this column's alone
+    for (int y = first; y < last; ++y) into[y] = from[static_cast<size_t>(y) * stride] & mask;
+    return;
+  }
+  for (int y = first; y < last; ++y) {
+    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
+    into[y] = static_cast<uint8_t>(into[y] | value >> offset);
+  }
+  if (spill == nullptr) return;
+  for (int y = first; y < last; ++y) {
+    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
+    spill[y] = static_cast<uint8_t>(value << (8 - offset));  // the strip's first writer
+  }
+}
+
 // Draws one glyph into its character area of `strips` strips, clipped to the area: byte k of
 // each of its rows goes into strip k (or across strips k and k + 1 when the glyph is shifted).
 void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int strips,
@@ -190,14 +210,9 @@ void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int s
     int strip = bit >> 3, offset = bit & 7;
     if (strip >= strips) break;
     uint8_t mask = k == rowBytes - 1 ? lastMask : 0xFF;
-    const uint8_t* from = bits + k;
     uint8_t* into = area + static_cast<size_t>(strip) * pixHeight + top;
     uint8_t* spill = strip + 1 < strips && offset != 0 ? into + pixHeight : nullptr;
-    for (int y = first; y < last; ++y) {
-      unsigned value = from[static_cast<size_t>(y) * stride] & mask;
-      into[y] = static_cast<uint8_t>(into[y] | value >> offset);
-      if (spill != nullptr) spill[y] = static_cast<uint8_t>(spill[y] | value << (8 - offset));
-    }
+    drawColumn(bits + k, stride, mask, offset, into, spill, first, last);
   }
 }
 

@@ -112,7 +112,24 @@ void snfFontRelease(SnfFont& font);
 
 // The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
 // glyph does not exist, has no pixels or does not lie wholly inside the font's block.
-const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height);
+inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
+  rowBytes = 0;
+  height = 0;
+  if (index >= font.charCount || font.glyphBits == nullptr) return nullptr;
+  const SnfCharInfo& ci = font.charInfos[index];
+  const uint8_t* bits = font.glyphBits[index];
+  int width = ci.rightSideBearing - ci.leftSideBearing;
+  int rows = ci.ascent + ci.descent;
+  if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
+  size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
+  if (bits < font.bitmaps || static_cast<size_t>(bits - font.bitmaps) > font.bitmapsSize ||
+      font.bitmapsSize - static_cast<size_t>(bits - font.bitmaps) < bytes) {
+    return nullptr;
+  }
+  rowBytes = (width + 7) >> 3;
+  height = rows;
+  return bits;
+}
 
 // ---- Output files: made whole out of sight and put in place in one step when complete; every
 // operation asks the run's fault plan first ----

@@ -121,6 +121,14 @@ void takePcfInkMetrics(RunContext& run, const FontRecord& record, SnfFont& font)
   h.flags = h.flags.get() | snfFlagInkMetrics;
 }
 
+// The font read when it has ink metrics measured over bitmaps in the records' layout (leftmost
+// pixel in the high bit, rows of whole bytes); else null.
+const BitmapFont* measuredInk(const FontRecord& record) {
+  const BitmapFont& read = *record.font;
+  bool layout = record.format.bitOrder == 1 && record.format.glyphPad == 1;
+  return layout && read.inkMetrics && read.metrics && read.encoding ? &read : nullptr;
+}
+
 Atom makeAtom(RunContext& run, const char* text) {
   return atomMake(run, text, static_cast<int>(std::strlen(text)), 1);
 }
@@ -191,7 +199,7 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
   ResultCode result = buildGlyphRecords(run, record, font);
   if (result == resultSuccess) {
     if (record.origin == FontOrigin::bdf) {
-      snfRecomputeBdf(run, font);
+      snfRecomputeBdf(run, font, measuredInk(record));
     } else {
       takePcfInkMetrics(run, record, font);
     }
@@ -204,23 +212,4 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
 
 void snfFontRelease(SnfFont& font) {
   font = SnfFont{};
-}
-
-const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
-  rowBytes = 0;
-  height = 0;
-  if (index >= font.charCount || font.glyphBits == nullptr) return nullptr;
-  const SnfCharInfo& ci = font.charInfos[index];
-  const uint8_t* bits = font.glyphBits[index];
-  int width = ci.rightSideBearing - ci.leftSideBearing;
-  int rows = ci.ascent + ci.descent;
-  if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
-  size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  if (bits < font.bitmaps || static_cast<size_t>(bits - font.bitmaps) > font.bitmapsSize ||
-      font.bitmapsSize - static_cast<size_t>(bits - font.bitmaps) < bytes) {
-    return nullptr;
-  }
-  rowBytes = (width + 7) >> 3;
-  height = rows;
-  return bits;
 }

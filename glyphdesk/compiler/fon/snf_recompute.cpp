@@ -8,11 +8,6 @@
 
 namespace {
 
-bool fiveZero(const SnfCharInfo& ci) {
-  return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
-         ci.ascent == 0 && ci.descent == 0;
-}
-
 bool sameSix(const SnfCharInfo& a, const SnfCharInfo& b) {
   return a.leftSideBearing == b.leftSideBearing && a.rightSideBearing == b.rightSideBearing &&
          a.characterWidth == b.characterWidth && a.ascent == b.ascent && a.descent == b.descent &&
@@ -73,16 +68,17 @@ void drawIntoCell(const SnfFont& font, size_t index, uint8_t* cell, int cellRowB
   }
 }
 
-void padToCells(RunContext& run, SnfFont& font) {
+// Redraws every record's glyph into a cell; false when the records stay as they were.
+bool padToCells(RunContext& run, SnfFont& font) {
   SnfHeader& h = font.header;
   int cellWidth = h.minbounds.characterWidth;
   int cellHeight = h.fontAscent + h.fontDescent;
-  if (cellWidth < 0 || cellHeight < 0 || cellHeight > INT16_MAX) return;
+  if (cellWidth < 0 || cellHeight < 0 || cellHeight > INT16_MAX) return false;
   int cellRowBytes = bytesPerRow(cellWidth, 1);
   size_t cellSize = static_cast<size_t>(cellRowBytes) * cellHeight;
-  if (font.charCount > 0 && cellSize * (font.charCount - 1) > snfByteOffsetMask) return;
+  if (font.charCount > 0 && cellSize * (font.charCount - 1) > snfByteOffsetMask) return false;
   MemArray<uint8_t> block = memAllocArray<uint8_t>(run, cellSize * font.charCount);
-  if (block == nullptr) return;
+  if (block == nullptr) return false;
   for (size_t i = 0; i < font.charCount; ++i) {
     uint8_t* cell = block.get() + i * cellSize;
     drawIntoCell(font, i, cell, cellRowBytes, cellHeight);
@@ -104,11 +100,12 @@ void padToCells(RunContext& run, SnfFont& font) {
   copyFive(h.minbounds, font.charInfos[first]);
   copyFive(h.maxbounds, font.charInfos[first]);
   snfSetByteOffset(h.maxbounds, static_cast<uint32_t>(font.bitmapsSize));
+  return true;
 }
 
 // The rows and columns of the set pixels of a bitmap of `height` rows of `rowBytes` bytes and
 // `width` pixels: the first and last row, the leftmost and rightmost column (unchanged when none
-// is set). The rows are ORed together a byte at a time.
+// is set).
 void inkExtent(const uint8_t* bits, int rowBytes, int width, int height, int& top, int& bottom,
                int& left, int& right) {
   constexpr int maxRowBytes = 4096;
@@ -116,26 +113,8 @@ void inkExtent(const uint8_t* bits, int rowBytes, int width, int height, int& to
   auto bytes = static_cast<size_t>(rowBytes);
   uint8_t combined[maxRowBytes];
   std::memset(combined, 0, bytes);
-  uint8_t lastMask = lastByteMask(width);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = bits + static_cast<size_t>(y) * bytes;
-    unsigned any = row[bytes - 1] & lastMask;
-    combined[bytes - 1] = static_cast<uint8_t>(combined[bytes - 1] | any);
-    for (size_t i = 0; i + 1 < bytes; ++i) {
-      any |= row[i];
-      combined[i] = static_cast<uint8_t>(combined[i] | row[i]);
-    }
-    if (any == 0) continue;
-    top = std::min(top, y);
-    bottom = y;
-  }
-  if (bottom < 0) return;
-  size_t first = 0;
-  while (combined[first] == 0) ++first;
-  size_t lastByte = bytes - 1;
-  while (combined[lastByte] == 0) --lastByte;
-  left = static_cast<int>(first) * 8 + std::countl_zero(combined[first]);
-  right = static_cast<int>(lastByte) * 8 + 7 - std::countr_zero(combined[lastByte]);
+  bitmapInkRows(bits, bytes, bytes, lastByteMask(width), height, top, bottom, combined);
+  if (bottom >= 0) bitmapRowExtent(combined, bytes, 1, left, right);
 }
 
 // The tight ink box of glyph `index`, with its advance, attributes and byte offset.
@@ -163,14 +142,34 @@ SnfCharInfo inkRecord(const SnfFont& font, size_t index) {
   return ink;
 }
 
-void buildInkTable(RunContext& run, SnfFont& font) {
+// The same from the ink metrics of the glyph read for the code, which were measured over the
+// bitmap the record has.
+SnfCharInfo readInkRecord(const SnfFont& font, const BitmapFont& read, size_t index) {
+  const SnfCharInfo& ci = font.charInfos[index];
+  const CharInfo* glyph = read.encoding[index];
+  if (!snfExists(ci) || glyph == nullptr) return inkRecord(font, index);
+  const GlyphMetrics& m = read.inkMetrics[static_cast<size_t>(glyph - read.metrics.get())];
+  SnfCharInfo ink{};
+  ink.leftSideBearing = m.leftSideBearing;
+  ink.rightSideBearing = m.rightSideBearing;
+  ink.characterWidth = ci.characterWidth;
+  ink.ascent = m.ascent;
+  ink.descent = m.descent;
+  ink.attributes = ci.attributes;
+  snfSetByteOffset(ink, snfByteOffset(ci));
+  return ink;
+}
+
+void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
   font.inkInfos.reset();
   if (h.terminalFont == 0) return;
   MemArray<SnfCharInfo> table = memAllocArray<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
-  for (size_t i = 0; i < font.charCount; ++i) table[i] = inkRecord(font, i);
+  for (size_t i = 0; i < font.charCount; ++i) {
+    table[i] = read != nullptr ? readInkRecord(font, *read, i) : inkRecord(font, i);
+  }
   int overlap = 0;
   bool missing = false;
   snfComputeBounds(table.get(), font.charCount, font.inkMin, font.inkMax, overlap, missing);
@@ -186,39 +185,54 @@ void setFlag(SnfHeader& h, uint32_t bit, bool on) {
 
 void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& mn, SnfCharInfo& mx,
                       int& overlap, bool& anyMissing) {
-  mn = SnfCharInfo{};
-  mx = SnfCharInfo{};
-  mn.leftSideBearing = mn.rightSideBearing = mn.characterWidth = INT16_MAX;
-  mn.ascent = mn.descent = INT16_MAX;
-  mn.attributes = 0xFFFF;
-  mx.leftSideBearing = mx.rightSideBearing = mx.ascent = mx.descent = INT16_MIN;
-  overlap = INT16_MIN;
-  anyMissing = false;
+  // In locals: each record is read once and the bounds are written at the end.
+  int minLeft = INT16_MAX, minRight = INT16_MAX, minWidth = INT16_MAX, minAscent = INT16_MAX;
+  int minDescent = INT16_MAX, maxLeft = INT16_MIN, maxRight = INT16_MIN, maxWidth = 0;
+  int maxAscent = INT16_MIN, maxDescent = INT16_MIN, widest = INT16_MIN;
+  unsigned allAttributes = 0xFFFF, anyAttributes = 0;
+  bool missing = false;
   for (size_t i = 0; i < count; ++i) {
     SnfCharInfo& ci = records[i];
-    if (fiveZero(ci)) {
-      snfSetExists(ci, false);
-      anyMissing = true;
+    int left = ci.leftSideBearing, right = ci.rightSideBearing, width = ci.characterWidth;
+    int ascent = ci.ascent, descent = ci.descent;
+    bool exists = (left | right | width | ascent | descent) != 0;
+    snfSetExists(ci, exists);
+    if (!exists) {
+      missing = true;
       continue;
     }
-    snfSetExists(ci, true);
-    mn.leftSideBearing = std::min(mn.leftSideBearing.get(), ci.leftSideBearing.get());
-    mn.rightSideBearing = std::min(mn.rightSideBearing.get(), ci.rightSideBearing.get());
-    mn.characterWidth = std::min(mn.characterWidth.get(), ci.characterWidth.get());
-    mn.ascent = std::min(mn.ascent.get(), ci.ascent.get());
-    mn.descent = std::min(mn.descent.get(), ci.descent.get());
-    mx.leftSideBearing = std::max(mx.leftSideBearing.get(), ci.leftSideBearing.get());
-    mx.rightSideBearing = std::max(mx.rightSideBearing.get(), ci.rightSideBearing.get());
-    mx.characterWidth = std::max(mx.characterWidth.get(), ci.characterWidth.get());
-    mx.ascent = std::max(mx.ascent.get(), ci.ascent.get());
-    mx.descent = std::max(mx.descent.get(), ci.descent.get());
-    mn.attributes = static_cast<uint16_t>(mn.attributes & ci.attributes);
-    mx.attributes = static_cast<uint16_t>(mx.attributes | ci.attributes);
-    overlap = std::max(overlap, ci.rightSideBearing - ci.characterWidth);
+    minLeft = std::min(minLeft, left);
+    minRight = std::min(minRight, right);
+    minWidth = std::min(minWidth, width);
+    minAscent = std::min(minAscent, ascent);
+    minDescent = std::min(minDescent, descent);
+    maxLeft = std::max(maxLeft, left);
+    maxRight = std::max(maxRight, right);
+    maxWidth = std::max(maxWidth, width);
+    maxAscent = std::max(maxAscent, ascent);
+    maxDescent = std::max(maxDescent, descent);
+    allAttributes &= ci.attributes;
+    anyAttributes |= ci.attributes;
+    widest = std::max(widest, right - width);
   }
+  mn = SnfCharInfo{};
+  mx = SnfCharInfo{};
+  auto set = [](SnfCharInfo& to, int left, int right, int width, int ascent, int descent,
+                unsigned attributes) {
+    to.leftSideBearing = static_cast<int16_t>(left);
+    to.rightSideBearing = static_cast<int16_t>(right);
+    to.characterWidth = static_cast<int16_t>(width);
+    to.ascent = static_cast<int16_t>(ascent);
+    to.descent = static_cast<int16_t>(descent);
+    to.attributes = static_cast<uint16_t>(attributes);
+  };
+  set(mn, minLeft, minRight, minWidth, minAscent, minDescent, allAttributes);
+  set(mx, maxLeft, maxRight, maxWidth, maxAscent, maxDescent, anyAttributes);
+  overlap = widest;
+  anyMissing = missing;
 }
 
-void snfRecomputeBdf(RunContext& run, SnfFont& font) {
+void snfRecomputeBdf(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   int overlap = 0;
   bool missing = false;
@@ -226,14 +240,14 @@ void snfRecomputeBdf(RunContext& run, SnfFont& font) {
                    missing);
   h.noOverlap = h.minbounds.leftSideBearing >= overlap ? 1 : 0;
   h.allExist = missing ? 0 : 1;
-  if (wantsCellPadding(h)) padToCells(run, font);
+  if (wantsCellPadding(h) && padToCells(run, font)) read = nullptr;  // the ink is redrawn
   bool constant = sameSix(h.minbounds, h.maxbounds);
   const SnfCharInfo& mx = h.maxbounds;
   bool terminal = constant && mx.leftSideBearing == 0 && mx.rightSideBearing == mx.characterWidth &&
                   mx.ascent == h.fontAscent && mx.descent == h.fontDescent;
   h.constantMetrics = constant ? 1 : 0;
   h.terminalFont = terminal ? 1 : 0;
-  buildInkTable(run, font);
+  buildInkTable(run, font, read);
   setFlag(h, snfFlagLinear, h.firstRow == h.lastRow);
   const SnfCharInfo& mn = h.minbounds;
   bool inside = mn.leftSideBearing >= 0 && overlap <= 0 && mn.ascent >= -h.fontDescent &&

@@ -10,5 +10,7 @@
 void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& minbounds,
                       SnfCharInfo& maxbounds, int& overlap, bool& anyMissing);
 
-// Bounds, accelerator flags, cell padding and ink metrics of a font read from BDF.
-void snfRecomputeBdf(RunContext& run, SnfFont& font);
+// Bounds, accelerator flags, cell padding and ink metrics of a font read from BDF. `read` is the
+// font as read when its ink metrics were measured over the bitmaps the records have (null when
+// not): they are taken unless the cell padding redraws the glyphs.
+void snfRecomputeBdf(RunContext& run, SnfFont& font, const BitmapFont* read);
