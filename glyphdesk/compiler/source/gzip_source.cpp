@@ -10,9 +10,9 @@ namespace {
 
 constexpr uint8_t gzipMagic[2] = {0x1F, 0x8B};
 
-class GzipBackend final : public FontSourceBackend {
+class GzipBackend final : public DecoderBackend {
  public:
-  explicit GzipBackend(FontSourcePtr raw) : raw_(std::move(raw)) {}
+  explicit GzipBackend(FontSourcePtr raw) : DecoderBackend(std::move(raw)) {}
   ~GzipBackend() override {
     if (initialised_) inflateEnd(&stream_);
   }
@@ -28,19 +28,6 @@ class GzipBackend final : public FontSourceBackend {
 
   int fill(FontSource& source) override {
     return fontSourceFilled(source, inflateInto(source.buffer, sizeof source.buffer));
-  }
-
-  int64_t skip(FontSource& source, uint64_t count) override {
-    return fontSourceSkipByReading(source, count);
-  }
-
-  FontSourceFailure failure() const override {
-    FontSourceFailure beneath = fontSourceFailure(*raw_);
-    return beneath.failed() ? beneath : failure_;
-  }
-
-  bool identity(uint64_t& device, uint64_t& inode) const override {
-    return fontSourceIdentity(*raw_, device, inode);
   }
 
   void finish(FontSource& source) override {
@@ -93,7 +80,6 @@ class GzipBackend final : public FontSourceBackend {
     if (inflateReset(&stream_) != Z_OK) endWith(reasonDamaged);
   }
 
-  FontSourcePtr raw_;
   z_stream stream_{};
   bool initialised_ = false;
   bool ended_ = false;

@@ -9,10 +9,10 @@ namespace {
 constexpr int initialBits = 9;
 constexpr int clearCode = 256;
 
-class LzwBackend final : public FontSourceBackend {
+class LzwBackend final : public DecoderBackend {
  public:
   LzwBackend(FontSourcePtr raw, int maxbits, bool blockMode)
-      : raw_(std::move(raw)), maxbits_(maxbits), blockMode_(blockMode) {}
+      : DecoderBackend(std::move(raw)), maxbits_(maxbits), blockMode_(blockMode) {}
 
   bool allocateTables(RunContext& run) {
     size_t entries = size_t{1} << maxbits_;
@@ -47,19 +47,6 @@ class LzwBackend final : public FontSourceBackend {
       source.buffer[count++] = static_cast<uint8_t>(byte);
     }
     return fontSourceFilled(source, count);
-  }
-
-  int64_t skip(FontSource& source, uint64_t count) override {
-    return fontSourceSkipByReading(source, count);
-  }
-
-  FontSourceFailure failure() const override {
-    FontSourceFailure beneath = fontSourceFailure(*raw_);
-    return beneath.failed() ? beneath : failure_;
-  }
-
-  bool identity(uint64_t& device, uint64_t& inode) const override {
-    return fontSourceIdentity(*raw_, device, inode);
   }
 
  private:
@@ -146,7 +133,6 @@ class LzwBackend final : public FontSourceBackend {
     return true;
   }
 
-  FontSourcePtr raw_;
   int maxbits_;
   bool blockMode_;
   int nBits_ = initialBits;

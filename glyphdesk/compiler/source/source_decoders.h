@@ -20,3 +20,26 @@ int64_t fontSourceSkipByReading(FontSource& source, uint64_t count);
 
 // Makes a source around a backend (shared by the backends).
 FontSourcePtr fontSourceMake(RunContext& run, MemOwned<FontSourceBackend> backend);
+
+// A decoder stacked over a raw source: skips by decoding, fails as the source beneath does first,
+// and is the file beneath.
+class DecoderBackend : public FontSourceBackend {
+ public:
+  explicit DecoderBackend(FontSourcePtr raw) : raw_(std::move(raw)) {}
+
+  int64_t skip(FontSource& source, uint64_t count) override {
+    return fontSourceSkipByReading(source, count);
+  }
+
+  FontSourceFailure failure() const override {
+    FontSourceFailure beneath = fontSourceFailure(*raw_);
+    return beneath.failed() ? beneath : failure_;
+  }
+
+  bool identity(uint64_t& device, uint64_t& inode) const override {
+    return fontSourceIdentity(*raw_, device, inode);
+  }
+
+ protected:
+  FontSourcePtr raw_;
+};
