@@ -109,7 +109,8 @@ constexpr std::array<uint16_t, 65536> makeHexPairs() {
   return pairs;
 }
 
-constexpr std::array<uint16_t, 65536> hexPairs = makeHexPairs();
+// Made when the program starts where the compiler cannot make it at compile time.
+const std::array<uint16_t, 65536> hexPairs = makeHexPairs();
 
 // Decodes `count` pairs of hexadecimal digits at `at` into `out`; false at the first pair that
 // is not two digits.
