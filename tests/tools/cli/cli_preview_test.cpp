@@ -10,31 +10,13 @@
 #include <map>
 #include <string>
 
+#include "cli_run.h"
 #include "platform/gdi/gdi_test_image.h"
 #include "support/freetype_oracle.h"
 #include "support/preview_oracle.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun cli(const std::string& arguments) {
-  std::string command = std::string(GD_CLI_PATH) + " " + arguments + " 2>&1";
-  CliRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> chunk;
-  size_t count;
-  while ((count = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-    run.out.append(chunk.data(), count);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 shelltest::Picture pictureOf(const gditest::Image& image, int left, int top, int width,
                              int height) {
