@@ -24,8 +24,9 @@ const PixelSurface* gdiBitmapSurface(HBITMAP bitmap);
 
 namespace platform {
 
-// Writes `height` rows of `width` 0x00RRGGBB pixels, one row after another, as an RGB PNG file;
-// false when the file cannot be written.
-bool writePngFile(const char* path, int width, int height, const std::uint32_t* pixels);
+// Writes `height` rows of `width` 0x00RRGGBB pixels, one row after another, as an RGB PNG file
+// (`alpha`: 0xAARRGGBB pixels, as an RGBA file); false when the file cannot be written.
+bool writePngFile(const char* path, int width, int height, const std::uint32_t* pixels,
+                  bool alpha = false);
 
 }  // namespace platform
