@@ -5,9 +5,10 @@
 
 #include "compiler/core/core.h"
 
-// Fails the nth allocation, file creation, write, seek, flush, close, rename or link from the time of
-// arming (1 = the next one), each kind on its own; counts every operation, from any thread. A
-// failure sets errno as the system would: ENOMEM for memory, ENOSPC for a write, EIO otherwise.
+// Fails the nth allocation, file creation, write, seek, flush, close, rename, link or link by
+// descriptor from the time of arming (1 = the next one), each kind on its own; counts every
+// operation, from any thread. A failure sets errno as the system would: ENOMEM for memory, ENOSPC
+// for a write, EIO otherwise.
 class FailNth : public FaultPlan {
  public:
   void failAt(FaultPoint point, long long nth);
@@ -16,7 +17,7 @@ class FailNth : public FaultPlan {
   bool fails(FaultPoint point) override;
 
  private:
-  static constexpr int kinds = 8;
+  static constexpr int kinds = 9;
   std::atomic<long long> counts_[kinds] = {};
   std::atomic<long long> failAt_[kinds] = {};
 };

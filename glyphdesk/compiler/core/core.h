@@ -205,7 +205,7 @@ uint32_t atomHash(const char* text, int length);
 // threads each have their own; nothing of a run is shared between them.
 
 // The operations a test may make fail.
-enum class FaultPoint { allocate, open, write, seek, flush, close, rename, link };
+enum class FaultPoint { allocate, open, write, seek, flush, close, rename, link, linkDescriptor };
 
 // The one seam through which tests make a run fail: the memory layer and the output files ask it
 // before each allocation and file operation. A run without one fails only where the system does.

@@ -23,7 +23,14 @@ int openUnnamed(const std::string& directory) {
 }
 
 // Gives the unnamed file at `fd` the name `path` (which must not exist); false with errno set.
-bool linkUnnamed(int fd, const std::string& path) {
+// The file is linked by its descriptor where the kernel lets its opener do that, else through
+// /proc.
+bool linkUnnamed(RunContext& run, int fd, const std::string& path) {
+  if (!runFails(run, FaultPoint::linkDescriptor) &&
+      ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
   char link[32];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   return ::linkat(AT_FDCWD, link, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -133,7 +140,7 @@ ResultCode outputPublish(RunContext& run, OutputFile& file) {
   if (result == resultSuccess && file.temporary_.empty()) {
     // The name was free when the file was made. When it is taken since, or there is no /proc to
     // link through, the file takes a temporary name and replaces what is there.
-    if (!runFails(run, FaultPoint::link) && linkUnnamed(file.fd_, file.path_)) {
+    if (!runFails(run, FaultPoint::link) && linkUnnamed(run, file.fd_, file.path_)) {
       if (file.close()) return resultSuccess;
       int error = errno;
       ::unlink(file.path_.c_str());

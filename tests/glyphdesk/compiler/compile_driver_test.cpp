@@ -303,6 +303,17 @@ TEST_F(CompileTest, EveryFailedOperationLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// Where the kernel does not let a file be linked by its descriptor, it is linked through /proc.
+TEST_F(CompileTest, AnUnnamedFileIsLinkedThroughProcWhereItCannotBeByDescriptor) {
+  FailNth faults;
+  faults.failAt(FaultPoint::linkDescriptor, 1);
+  ASSERT_EQ(compile({fixtures + "fixed.bdf"}, &faults), resultSuccess);
+  EXPECT_EQ(faults.count(FaultPoint::linkDescriptor), 1);
+  EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
+}
+
 // Another program creates the output's name while the new file is written: the file replaces it
 // under a temporary name, taking its mode.
 TEST_F(CompileTest, AnOutputNameTakenMeanwhileIsReplaced) {
