@@ -30,10 +30,10 @@ constexpr size_t pathCapacity = 4096;
 
 struct Slot {
   std::atomic<int> state{slotFree};
-  char path[pathCapacity];
+  char path[pathCapacity] = {};
 };
 
-Slot slots[slotCount];
+constinit Slot slots[slotCount];  // in zeroed memory: untouched until used
 std::mutex recording;  // between threads; never taken by the handler
 // Set by the handler before it removes the files: a path recorded afterwards is refused, and a
 // file created afterwards is removed by its creator, so a file is removed by one or the other.
