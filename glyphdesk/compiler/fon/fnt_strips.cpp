@@ -115,6 +115,14 @@ struct RowBits {
   }
 };
 
+// What every glyph of the row shares, in locals: the writing of bytes would otherwise have them
+// read again from the layout and the font after every store.
+struct RowFacts {
+  int pixHeight;
+  int maxAscent;
+  bool leftAligned;
+};
+
 // Where a glyph goes in its character area.
 struct GlyphPlace {
   const uint8_t* bits = nullptr;
@@ -126,16 +134,16 @@ struct GlyphPlace {
   uint8_t lastMask = 0xFF;  // the pixels inside the width in a row's last byte
 };
 
-bool placeGlyph(const SnfFont& font, size_t index, const FntRowLayout& layout, GlyphPlace& g) {
+bool placeGlyph(const SnfFont& font, size_t index, RowFacts facts, GlyphPlace& g) {
   int height = 0;
   g.bits = snfGlyphBits(font, index, g.rowBytes, height);
   if (g.bits == nullptr) return false;
   const SnfCharInfo& ci = font.charInfos[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
-  g.shift = layout.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
-  g.top = font.header.maxbounds.ascent - ci.ascent;
+  g.shift = facts.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
+  g.top = facts.maxAscent - ci.ascent;
   g.first = std::max(0, -g.top);
-  g.last = std::min(height, layout.pixHeight - g.top);
+  g.last = std::min(height, facts.pixHeight - g.top);
   g.lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
   return true;
 }
@@ -158,9 +166,8 @@ void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, ui
 
 // A glyph shifted by a part of a byte: byte k of each of its rows goes across strips k and
 // k + 1 of its area (zeroed first), clipped to the area.
-void drawShifted(RowBits& row, const GlyphPlace& g, const FntRowLayout& layout, size_t area,
-                 int strips) {
-  auto pixHeight = static_cast<size_t>(layout.pixHeight);
+void drawShifted(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+  auto pixHeight = static_cast<size_t>(facts.pixHeight);
   row.fillTo(area + static_cast<size_t>(strips) * pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   for (int k = 0; k < g.rowBytes; ++k) {
@@ -176,13 +183,12 @@ void drawShifted(RowBits& row, const GlyphPlace& g, const FntRowLayout& layout, 
 
 // The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
 // a run of its strip, written straight; one and two bytes wide have copies of their own.
-void drawAligned(RowBits& row, const GlyphPlace& g, const FntRowLayout& layout, size_t area,
-                 int strips) {
+void drawAligned(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
   int skipped = g.shift / 8;  // strips left empty before the glyph's first column
   int columns = std::min(g.rowBytes, strips - skipped);
   if (g.last <= g.first || columns <= 0) return;
   auto rows = static_cast<size_t>(g.last - g.first);
-  auto pixHeight = static_cast<size_t>(layout.pixHeight);
+  auto pixHeight = static_cast<size_t>(facts.pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   const uint8_t* from = g.bits + static_cast<size_t>(g.first) * stride;
   size_t run =
@@ -213,16 +219,18 @@ void drawAligned(RowBits& row, const GlyphPlace& g, const FntRowLayout& layout, 
 
 void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap) {
   RowBits row{bitmap, layout.bitmapBytes};
+  const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
   auto pixHeight = static_cast<size_t>(layout.pixHeight);
+  const size_t columns = layout.columns, firstIndex = layout.firstIndex;
   size_t area = 0;
-  for (size_t c = 0; c < layout.columns; ++c) {
+  for (size_t c = 0; c < columns; ++c) {
     int strips = fntStrips(layout.widths[c]);
     GlyphPlace g;
-    if (strips > 0 && placeGlyph(font, layout.firstIndex + c, layout, g)) {
+    if (strips > 0 && placeGlyph(font, firstIndex + c, facts, g)) {
       if (g.shift % 8 == 0) {
-        drawAligned(row, g, layout, area, strips);
+        drawAligned(row, g, facts, area, strips);
       } else {
-        drawShifted(row, g, layout, area, strips);
+        drawShifted(row, g, facts, area, strips);
       }
     }
     area += static_cast<size_t>(strips) * pixHeight;
