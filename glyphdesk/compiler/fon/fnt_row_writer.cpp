@@ -7,10 +7,9 @@
 #include <string>
 
 #include "compiler/core/core.h"
+#include "fnt_strips.h"
 
 namespace {
-
-constexpr int maxColumns = 256;
 
 // The atom of `name` when the run has one, else 0 (which no property name is).
 Atom existingAtom(RunContext& run, const char* name) {
@@ -84,23 +83,12 @@ int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
   return std::clamp(width, 0, 0xFFFF);
 }
 
-struct RowLayout {
-  size_t columns = 0;
-  size_t firstIndex = 0;  // index of the row's first code in the font's records
-  int widths[maxColumns + 1] = {};
-  int maxWidth = 0;
-  int pixHeight = 0;
-  bool leftAligned = false;
-  size_t headerSize = 0;
-  size_t bitsOffset = 0;
-  uint32_t stripTotal = 0;
-  size_t bitmapBytes = 0;
-};
+}  // namespace
 
-ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
-                     RowLayout& layout) {
+ResultCode fntRowLayout(int row, const SnfFont& font, FntRowLayout& layout) {
   const SnfHeader& h = font.header;
-  if (h.lastCol < h.firstCol || h.lastCol >= maxColumns || row < h.firstRow || row > h.lastRow) {
+  if (h.lastCol < h.firstCol || h.lastCol >= FntRowLayout::maxColumns || row < h.firstRow ||
+      row > h.lastRow) {
     return resultFailed;
   }
   layout.columns = size_t{h.lastCol} - h.firstCol + 1;
@@ -126,6 +114,10 @@ ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
   uint64_t bitmapBytes = uint64_t{layout.stripTotal} * static_cast<uint64_t>(layout.pixHeight);
   if (bitmapBytes > fntMaxBitmapBytes) return resultFailed;
   layout.bitmapBytes = static_cast<size_t>(bitmapBytes);
+  return resultSuccess;
+}
+
+ResultCode fntRowPlace(size_t faceLength, bool wide, FntRowLayout& layout) {
   layout.headerSize = wide ? sizeof(FntHeader30) : sizeof(FntHeader);
   size_t entrySize = wide ? sizeof(FntCharEntry30) : sizeof(FntCharEntry20);
   layout.bitsOffset = layout.headerSize + (layout.columns + 1) * entrySize + faceLength + 1;
@@ -133,11 +125,19 @@ ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
   return resultSuccess;
 }
 
+namespace {
+
+ResultCode layoutRow(int row, size_t faceLength, const SnfFont& font, bool wide,
+                     FntRowLayout& layout) {
+  ResultCode result = fntRowLayout(row, font, layout);
+  return result == resultSuccess ? fntRowPlace(faceLength, wide, layout) : result;
+}
+
 std::string faceName(const char* baseName, int row) {
   return std::string(baseName) + "_" + std::to_string(row);
 }
 
-FntHeader baseHeader(const FntRowProperties& props, const SnfFont& font, const RowLayout& layout,
+FntHeader baseHeader(const FntRowProperties& props, const SnfFont& font, const FntRowLayout& layout,
                      size_t faceLength, bool wide) {
   const SnfHeader& h = font.header;
   bool constantWidth = (h.flags.get() & snfFlagConstantWidth) != 0;
@@ -170,66 +170,9 @@ FntHeader baseHeader(const FntRowProperties& props, const SnfFont& font, const R
   return fnt;
 }
 
-// Rows `first` to `last` of one byte column of a glyph (`stride` bytes apart, masked) into a strip
-// of the (zeroed) area: shifted right by `offset`, the bits shifted out into the next strip when
-// there is one.
-void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, uint8_t* into,
-                uint8_t* spill, int first, int last) {
-  if (offset == 0) {  // the strip is this column's alone
-    for (int y = first; y < last; ++y) into[y] = from[static_cast<size_t>(y) * stride] & mask;
-    return;
-  }
-  for (int y = first; y < last; ++y) {
-    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
-    into[y] = static_cast<uint8_t>(into[y] | value >> offset);
-  }
-  if (spill == nullptr) return;
-  for (int y = first; y < last; ++y) {
-    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
-    spill[y] = static_cast<uint8_t>(value << (8 - offset));  // the strip's first writer
-  }
-}
-
-// Draws one glyph into its character area of `strips` strips, clipped to the area: byte k of
-// each of its rows goes into strip k (or across strips k and k + 1 when the glyph is shifted).
-void drawGlyph(const SnfFont& font, size_t index, const RowLayout& layout, int strips,
-               uint8_t* area) {
-  int rowBytes = 0, height = 0;
-  const uint8_t* bits = snfGlyphBits(font, index, rowBytes, height);
-  if (bits == nullptr) return;
-  const SnfCharInfo& ci = font.charInfos[index];
-  int width = ci.rightSideBearing - ci.leftSideBearing;
-  int shift = layout.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
-  int top = font.header.maxbounds.ascent - ci.ascent;
-  int first = std::max(0, -top), last = std::min(height, layout.pixHeight - top);
-  auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
-  auto pixHeight = static_cast<size_t>(layout.pixHeight);
-  auto stride = static_cast<size_t>(rowBytes);
-  for (int k = 0; k < rowBytes; ++k) {
-    int bit = k * 8 + shift;
-    int strip = bit >> 3, offset = bit & 7;
-    if (strip >= strips) break;
-    uint8_t mask = k == rowBytes - 1 ? lastMask : 0xFF;
-    uint8_t* into = area + static_cast<size_t>(strip) * pixHeight + top;
-    uint8_t* spill = strip + 1 < strips && offset != 0 ? into + pixHeight : nullptr;
-    drawColumn(bits + k, stride, mask, offset, into, spill, first, last);
-  }
-}
-
-// Draws the row's glyphs into `bitmap`, zeroed first.
-void drawRow(const SnfFont& font, const RowLayout& layout, uint8_t* bitmap) {
-  std::memset(bitmap, 0, layout.bitmapBytes);
-  size_t at = 0;
-  for (size_t c = 0; c < layout.columns; ++c) {
-    int strips = fntStrips(layout.widths[c]);
-    drawGlyph(font, layout.firstIndex + c, layout, strips, bitmap + at);
-    at += static_cast<size_t>(strips) * static_cast<size_t>(layout.pixHeight);
-  }
-}
-
 // The character table, filled in place: one entry per character and the extra one.
 template <class Entry>
-void writeTableOf(const RowLayout& layout, ByteWriter& out) {
+void writeTableOf(const FntRowLayout& layout, ByteWriter& out) {
   auto* entries = reinterpret_cast<Entry*>(out.extend((layout.columns + 1) * sizeof(Entry)));
   if (entries == nullptr) return;
   size_t offset = layout.bitsOffset;
@@ -242,7 +185,7 @@ void writeTableOf(const RowLayout& layout, ByteWriter& out) {
   }
 }
 
-void writeTable(const RowLayout& layout, bool wide, ByteWriter& out) {
+void writeTable(const FntRowLayout& layout, bool wide, ByteWriter& out) {
   if (wide) {
     writeTableOf<FntCharEntry30>(layout, out);
   } else {
@@ -253,7 +196,7 @@ void writeTable(const RowLayout& layout, bool wide, ByteWriter& out) {
 }  // namespace
 
 size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide) {
-  RowLayout layout;
+  FntRowLayout layout;
   if (layoutRow(row, faceName(baseName, row).size(), font, wide, layout) != resultSuccess) return 0;
   return layout.bitsOffset + layout.bitmapBytes;
 }
@@ -276,9 +219,14 @@ ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const Snf
 ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
                        const FntRowProperties& props, bool wide, ByteWriter& out) {
   std::string face = faceName(baseName, row);
-  RowLayout layout;
+  FntRowLayout layout;
   ResultCode result = layoutRow(row, face.size(), font, wide, layout);
   if (result != resultSuccess) return result;
+  return fntRowWrite(layout, face, font, props, wide, out);
+}
+
+ResultCode fntRowWrite(const FntRowLayout& layout, const std::string& face, const SnfFont& font,
+                       const FntRowProperties& props, bool wide, ByteWriter& out) {
   if (!out.reserve(out.position() + layout.bitsOffset + layout.bitmapBytes)) return resultFailed;
   FntHeader header = baseHeader(props, font, layout, face.size(), wide);
   if (wide) {
@@ -293,6 +241,6 @@ ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
   out.bytes(face.c_str(), face.size() + 1);
   uint8_t* bitmap = out.extend(layout.bitmapBytes);
   if (bitmap == nullptr) return resultFailed;
-  drawRow(font, layout, bitmap);
+  fntDrawRow(font, layout, bitmap);
   return out.ok() ? resultSuccess : resultFailed;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/byte_writer.h"
 #include "base/little_endian.h"
@@ -66,6 +67,29 @@ struct FntCharEntry30 {
 };
 static_assert(sizeof(FntCharEntry30) == 6);
 
+// The layout of one FNT row: the table widths of its characters, its strips and its sizes.
+struct FntRowLayout {
+  static constexpr size_t maxColumns = 256;
+  size_t columns = 0;
+  size_t firstIndex = 0;       // index of the row's first code in the font's records
+  int widths[maxColumns + 1];  // of each character and the extra one (set up to `columns`)
+  int maxWidth = 0;
+  int pixHeight = 0;
+  bool leftAligned = false;
+  uint32_t stripTotal = 0;
+  size_t bitmapBytes = 0;
+  // Where the bitmaps begin, by fntRowPlace.
+  size_t headerSize = 0;
+  size_t bitsOffset = 0;
+};
+
+// Lays out the glyphs of row `row` (the same in both versions): 85, or 80 when the row is
+// outside the font, its height is negative or its bitmaps exceed 65536 bytes.
+ResultCode fntRowLayout(int row, const SnfFont& font, FntRowLayout& layout);
+// Places the header, table and face name of a row laid out: 85, or 80 when in version 2.0 the
+// row would end past the 16-bit offsets of its character table.
+ResultCode fntRowPlace(size_t faceLength, bool wide, FntRowLayout& layout);
+
 // Byte size of the FNT row `row` of `font` in the given version; 0 when it cannot be laid out.
 size_t fntRowSize(int row, const char* baseName, const SnfFont& font, bool wide);
 // Whether the font must be written as FNT 3.0: a row's glyphs exceed 20000 bytes, or a row in
@@ -87,4 +111,7 @@ ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const Snf
                        bool wide, ByteWriter& out);
 // The same with the font's properties taken before (once for all rows).
 ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
+                       const FntRowProperties& props, bool wide, ByteWriter& out);
+// The same for a row laid out and placed before, with face name `face`.
+ResultCode fntRowWrite(const FntRowLayout& layout, const std::string& face, const SnfFont& font,
                        const FntRowProperties& props, bool wide, ByteWriter& out);

@@ -38,6 +38,9 @@ struct Build {
   size_t descriptionLength = 0;
   Span fontDir;
   MemArray<Span> fontSpans;
+  MemArray<FntRowLayout> layouts;  // of each row, placed in its version
+  MemArray<ResultCode> laidOut;    // whether each row could be laid out
+  size_t poolSize = 0;             // of the "SNF" resource's strings
   Span snf;
   const char* failedField = nullptr;
 };
@@ -89,13 +92,40 @@ bool endResource(Build& build, ByteWriter& image, size_t start, Span& span, cons
          fits(build, span.length / unit, 0xFFFF, lengthField, resultTooLarge, result);
 }
 
+// Lays out every row once: the version is 3.0 when the font asks for it or when a row fits only
+// that version.
+bool planRows(Build& build) {
+  const auto rows = static_cast<size_t>(build.rows);
+  build.layouts = memAllocArrayUninit<FntRowLayout>(build.run, rows);
+  build.laidOut = memAllocArrayUninit<ResultCode>(build.run, rows);
+  if (build.layouts == nullptr || build.laidOut == nullptr) return false;
+  build.wide = build.font.useWideFnt;
+  for (int k = 0; k < build.rows; ++k) {
+    FntRowLayout& layout = build.layouts[k];
+    build.laidOut[k] = fntRowLayout(build.font.header.firstRow + k, build.font, layout);
+    if (build.laidOut[k] == resultSuccess &&
+        fntRowPlace(faceName(build, k).size(), false, layout) != resultSuccess) {
+      build.wide = true;
+    }
+  }
+  for (int k = 0; k < build.rows; ++k) {
+    if (build.laidOut[k] == resultSuccess) {
+      build.laidOut[k] = fntRowPlace(faceName(build, k).size(), build.wide, build.layouts[k]);
+    }
+  }
+  return true;
+}
+
 ResultCode writeRows(Build& build, ByteWriter& image) {
   ResultCode result = resultSuccess;
   FntRowProperties props = fntRowProperties(build.run, build.font);
   for (int k = 0; k < build.rows; ++k) {
     size_t start = image.position();
-    result = fntRowWrite(build.font.header.firstRow + k, build.baseName.c_str(), build.font, props,
-                         build.wide, image);
+    result = build.laidOut[k];
+    if (result == resultSuccess) {
+      result =
+          fntRowWrite(build.layouts[k], faceName(build, k), build.font, props, build.wide, image);
+    }
     if (result != resultSuccess) return result;
     if (!endResource(build, image, start, build.fontSpans[k], "FONT resource offset",
                      "FONT resource length", result) ||
@@ -110,6 +140,7 @@ ResultCode writeRows(Build& build, ByteWriter& image) {
 // The FONTDIR data, from the FNT rows already in the image.
 bool patchFontDir(const Build& build, ByteWriter& image) {
   ByteWriter dir(build.run);
+  dir.reserve(fontDirSize(build));
   dir.u16(static_cast<uint16_t>(build.rows));
   for (int k = 0; k < build.rows; ++k) {
     const size_t row = build.fontSpans[k].start;
@@ -138,6 +169,7 @@ ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
   ResultCode result = resultSuccess;
   if (!fits(build, font.propertyCount, 0xFFFF, "nProps", resultTooLarge, result)) return result;
   ByteWriter pool(build.run);
+  pool.reserve(build.poolSize);
   MemArray<SnfProperty> records = memAllocArray<SnfProperty>(build.run, font.propertyCount);
   if (records == nullptr) return resultFailed;
   for (size_t i = 0; i < font.propertyCount; ++i) {
@@ -174,6 +206,42 @@ ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
   return image.ok() ? resultSuccess : resultFailed;
 }
 
+// Bytes of the "SNF" resource's string pool: each property's name and string value.
+size_t poolSize(const Build& build) {
+  size_t size = 0;
+  for (size_t i = 0; i < build.font.propertyCount; ++i) {
+    const SnfProperty& prop = build.font.properties[i];
+    size += std::strlen(textOrEmpty(build.run, prop.name)) + 1;
+    if (prop.indirect != 0) {
+      size += std::strlen(textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()))) + 1;
+    }
+  }
+  return (size + 3) & ~size_t{3};
+}
+
+size_t padded(size_t size) {
+  return (size + unit - 1) & ~(unit - 1);
+}
+
+// Bytes of the whole image, when every row could be laid out (else 0).
+size_t imageSize(const Build& build) {
+  // The headers, the resource table and the names, then the resources.
+  size_t names = 1 + build.baseName.size() + 1 + 2 + 1 + 10 + build.baseName.size() + 3;
+  size_t size = padded(fonResourceTablePosition + build.tableSize + names);
+  size += padded(fontDirSize(build));
+  for (int k = 0; k < build.rows; ++k) {
+    if (build.laidOut[k] != resultSuccess) return 0;
+    size += padded(build.layouts[k].bitsOffset + build.layouts[k].bitmapBytes);
+  }
+  const SnfFont& font = build.font;
+  size_t snf = sizeof(SnfHeader) + font.charCount * sizeof(SnfCharInfo) +
+               font.propertyCount * sizeof(SnfProperty) + build.poolSize;
+  if ((font.header.flags.get() & snfFlagInkMetrics) != 0 && font.inkInfos != nullptr) {
+    snf += 2 * sizeof(SnfCharInfo) + font.charCount * sizeof(SnfCharInfo);
+  }
+  return size + padded(snf);
+}
+
 void typeInfo(ByteWriter& table, uint16_t type, uint16_t count) {
   ResourceTypeInfo info{};
   info.type = type;
@@ -193,6 +261,7 @@ void resourceEntry(ByteWriter& table, const Span& span, uint16_t flags, uint16_t
 bool patchResourceTable(const Build& build, ByteWriter& image) {
   const auto r = static_cast<uint16_t>(build.rows);
   ByteWriter table(build.run);
+  table.reserve(build.tableSize);
   table.u16(fonAlignmentShift);                                                           // 0
   typeInfo(table, typeFontDir, 1);                                                        // 2
   resourceEntry(table, build.fontDir, flagsFontDir, static_cast<uint16_t>(12 * r + 58));  // 10
@@ -259,8 +328,15 @@ ResultCode buildImage(Build& build, SnfFont& font, ByteWriter& image) {
   if (build.rows == 0 || build.baseName.empty() || build.fontSpans == nullptr) return resultFailed;
   font.header.version1 = 4;
   font.header.version2 = 4;
-  build.wide = fntFontNeedsWide(build.baseName.c_str(), font);
+  if (!planRows(build)) return resultFailed;
   build.tableSize = 12 * static_cast<size_t>(build.rows) + 71;
+  build.poolSize = poolSize(build);
+  // One block for the whole image when it is within the limits of a FON file (one that is not
+  // fails on a limit while it is written, as it grows).
+  size_t size = imageSize(build);
+  if (size != 0 && size <= 2 * fonMaxFontBytes && !image.reserve(image.position() + size)) {
+    return resultFailed;
+  }
   image.zeros(fonResourceTablePosition + build.tableSize);  // headers and table, patched last
   writeNames(build, image);
   ResultCode result = resultSuccess;

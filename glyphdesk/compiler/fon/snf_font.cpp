@@ -1,5 +1,7 @@
 // Conversion of a FontRecord into the SNF font record, with the measures of the FNT writer.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "compiler/core/core.h"
@@ -47,25 +49,42 @@ bool fiveZero(const GlyphMetrics& m) {
          m.characterWidth == 0;
 }
 
-// One glyph record; adds its estimated bitmap bytes to `rowBytes`.
-ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo& ci,
+// The six fields of a glyph record; the rest zero. On a little-endian host the metrics are the
+// record's first twelve bytes as they stand.
+SnfCharInfo recordOf(const GlyphMetrics& m) {
+  SnfCharInfo ci{};
+  if constexpr (std::endian::native == std::endian::little) {
+    static_assert(sizeof(GlyphMetrics) == offsetof(SnfCharInfo, offsetAndExists));
+    std::memcpy(&ci, &m, sizeof m);
+  } else {
+    copySix(ci, m);
+  }
+  return ci;
+}
+
+// One glyph record (and its bitmap in `bits`, set when it has one); adds its estimated bitmap
+// bytes to `rowBytes`.
+ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo& out,
                        const uint8_t*& bits, uint64_t& rowBytes) {
   const GlyphMetrics& m = glyph.metrics;
   int width = m.rightSideBearing - m.leftSideBearing;
   int height = m.ascent + m.descent;
   if (width < 0 || width > INT16_MAX || height < 0 || height > INT16_MAX) return resultFailed;
-  copySix(ci, m);
-  if (fiveZero(m)) return resultSuccess;
-  snfSetExists(ci, true);
-  const uint8_t* block = bf.bitmaps.get();
-  if (glyph.bits != nullptr && block != nullptr && glyph.bits >= block &&
-      glyph.bits <= block + bf.bitmapsSize) {
-    size_t offset = static_cast<size_t>(glyph.bits - block);
-    if (offset > snfByteOffsetMask) return resultTooLarge;
-    snfSetByteOffset(ci, static_cast<uint32_t>(offset));
-    bits = glyph.bits;
+  SnfCharInfo ci = recordOf(m);
+  if (!fiveZero(m)) {
+    uint32_t word = snfExistsBit;
+    const uint8_t* block = bf.bitmaps.get();
+    if (glyph.bits != nullptr && block != nullptr && glyph.bits >= block &&
+        glyph.bits <= block + bf.bitmapsSize) {
+      size_t offset = static_cast<size_t>(glyph.bits - block);
+      if (offset > snfByteOffsetMask) return resultTooLarge;
+      word |= static_cast<uint32_t>(offset);
+      bits = glyph.bits;
+    }
+    ci.offsetAndExists = word;
+    rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
   }
-  rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+  out = ci;
   return resultSuccess;
 }
 
@@ -74,8 +93,9 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
   size_t columns = encodingColumns(record.info), rows = encodingRows(record.info);
   if (columns == 0 || rows == 0 || bf.encoding == nullptr) return resultFailed;
   font.charCount = columns * rows;
-  font.charInfos = memAllocArray<SnfCharInfo>(run, font.charCount);
-  font.glyphBits = memAllocArray<const uint8_t*>(run, font.charCount);
+  // Every record and bitmap pointer is written below.
+  font.charInfos = memAllocArrayUninit<SnfCharInfo>(run, font.charCount);
+  font.glyphBits = memAllocArrayUninit<const uint8_t*>(run, font.charCount);
   if (font.charInfos == nullptr || font.glyphBits == nullptr) return resultFailed;
   font.bitmaps = bf.bitmaps.get();
   font.bitmapsSize = bf.bitmapsSize;
@@ -84,7 +104,11 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
     uint64_t rowBytes = 0;
     for (size_t i = r * columns; i < (r + 1) * columns; ++i) {
       const CharInfo* glyph = bf.encoding[i];
-      if (glyph == nullptr) continue;
+      font.glyphBits[i] = nullptr;
+      if (glyph == nullptr) {
+        font.charInfos[i] = SnfCharInfo{};
+        continue;
+      }
       ResultCode result = glyphRecord(bf, *glyph, font.charInfos[i], font.glyphBits[i], rowBytes);
       if (result != resultSuccess) return result;
       int ink = glyph->metrics.rightSideBearing - glyph->metrics.leftSideBearing;
@@ -155,7 +179,7 @@ ResultCode buildProperties(RunContext& run, const FontInfo& info, SnfFont& font)
   Atom weight = makeAtom(run, "WEIGHT"), weightName = makeAtom(run, "WEIGHT_NAME");
   Atom spacing = makeAtom(run, "SPACING"), mono = makeAtom(run, "M"), cell = makeAtom(run, "C");
   size_t count = info.nProps > 0 && info.props != nullptr ? static_cast<size_t>(info.nProps) : 0;
-  font.properties = memAllocArray<SnfProperty>(run, count);
+  font.properties = memAllocArrayUninit<SnfProperty>(run, count);  // every one set below
   if (font.properties == nullptr) return resultFailed;
   font.propertyCount = count;
   const SnfCharInfo& mx = font.header.maxbounds;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,3 +208,58 @@ TEST_F(FntRowTest, RowOfATwoByteFont) {
 }
 
 }  // namespace
+
+// Every pixel of every glyph lands in its strip (byte column k of a row in strip k, shifted by
+// the left bearing unless the font aligns left) and every other byte of the bitmaps is blank:
+// glyphs one to three bytes wide, of heights that take each copy's short and long forms.
+TEST_F(FntRowTest, EveryPixelLandsInItsStripAndTheRestIsBlank) {
+  struct Case {
+    const char* shown;
+    int lsb;                 // of every glyph but the first
+    bool negativeElsewhere;  // a glyph left of the origin: the font aligns left
+  } cases[] = {{"unshifted", 0, false},
+               {"shifted by bits", 3, false},
+               {"shifted by a byte", 8, false},
+               {"shifted by more than a byte", 9, false},
+               {"aligned left", 5, true}};
+  const int widths[] = {1, 5, 8, 9, 13, 16, 17, 24};
+  const int heights[] = {1, 3, 4, 7, 8, 12, 16, 17, 24, 33, 40};
+  for (const Case& c : cases) {
+    TestFont t = proportional();
+    t.fontAscent = 30;
+    t.fontDescent = 12;
+    int code = 0;
+    if (c.negativeElsewhere) t.glyphs.push_back(patternGlyph(code++, -1, 2, 3, 2, 0));
+    for (int w : widths) {
+      for (int h : heights) {
+        int ascent = std::min(h, 30 - code % 3), descent = h - ascent;
+        t.glyphs.push_back(patternGlyph(code++, c.lsb, c.lsb + w, c.lsb + w + 2, ascent, descent));
+      }
+    }
+    std::vector<uint8_t> b = write(t);
+    ASSERT_EQ(result, resultSuccess) << c.shown;
+    const unsigned pixHeight = u16(b, 88), maxAscent = u16(b, 74);
+    for (size_t i = 0; i < t.glyphs.size(); ++i) {
+      const TestGlyph& g = t.glyphs[i];
+      int shift = c.negativeElsewhere ? 0 : g.lsb;
+      size_t strips = (width(b, i) + 15) / 16 * 2, area = offset(b, i);
+      ASSERT_LE(area + strips * pixHeight, b.size()) << c.shown << i;
+      for (size_t strip = 0; strip < strips; ++strip) {
+        for (unsigned y = 0; y < pixHeight; ++y) {
+          unsigned expected = 0;
+          for (int bit = 0; bit < 8; ++bit) {
+            int x = static_cast<int>(strip) * 8 + bit - shift;
+            int row = static_cast<int>(y) - static_cast<int>(maxAscent) + g.ascent;
+            bool inside = x >= 0 && x < g.rsb - g.lsb && row >= 0 && row < g.ascent + g.descent;
+            if (inside && g.inked(x, row)) expected |= 0x80u >> bit;
+          }
+          ASSERT_EQ(u8(b, area + strip * pixHeight + y), expected)
+              << c.shown << ": glyph " << i << " strip " << strip << " row " << y;
+        }
+      }
+    }
+    size_t extra = offset(b, t.glyphs.size()),
+           end = extra + (width(b, t.glyphs.size()) / 8) * pixHeight;
+    for (size_t at = extra; at < end; ++at) ASSERT_EQ(u8(b, at), 0u) << c.shown << " extra " << at;
+  }
+}

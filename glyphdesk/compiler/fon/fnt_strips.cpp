@@ -1,0 +1,239 @@
+// The strip bitmaps of an FNT row, written front to back: each glyph's pixel runs in turn and the
+// zero gaps between them as the writing passes, so that every byte is written once.
+#include "fnt_strips.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+uint64_t load64(const uint8_t* at) {
+  uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void store64(uint8_t* at, uint64_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+uint32_t load32(const uint8_t* at) {
+  uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void store32(uint8_t* at, uint32_t value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+// `count` bytes of `from`, masked, into `to`: the column of a glyph one byte wide is its rows.
+// Whole words, the last one overlapping the one before.
+void copyMasked(uint8_t* to, const uint8_t* from, size_t count, uint8_t mask) {
+  if (count >= 8) {
+    const uint64_t masks = 0x0101010101010101u * mask;
+    for (size_t i = 0; i + 8 < count; i += 8) store64(to + i, load64(from + i) & masks);
+    store64(to + count - 8, load64(from + count - 8) & masks);
+  } else if (count >= 4) {
+    const uint32_t masks = 0x01010101u * mask;
+    store32(to, load32(from) & masks);
+    store32(to + count - 4, load32(from + count - 4) & masks);
+  } else {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i] & mask;
+  }
+}
+
+// Every `stride`-th byte of `from` (`count` of them), masked, into `to`: one byte column.
+void gatherMasked(uint8_t* to, const uint8_t* from, size_t stride, size_t count, uint8_t mask) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i * stride] & mask;
+}
+
+#if defined(__SSE2__)
+// Rows `at` to `at` + 8 of a glyph two bytes wide: their first bytes into `left`, their second
+// bytes (masked by the high half of `masks`) into `right`.
+void splitEight(uint8_t* left, uint8_t* right, const uint8_t* from, size_t at, __m128i masks) {
+  __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * at));
+  __m128i firsts = _mm_and_si128(pairs, _mm_set1_epi16(0x00FF));
+  __m128i split = _mm_and_si128(_mm_packus_epi16(firsts, _mm_srli_epi16(pairs, 8)), masks);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(left + at), split);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(right + at), _mm_srli_si128(split, 8));
+}
+
+// The same for rows `at` to `at` + 16.
+void splitSixteen(uint8_t* left, uint8_t* right, const uint8_t* from, size_t at, __m128i mask) {
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * at));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * at + 16));
+  __m128i firsts = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+  __m128i seconds = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(left + at), firsts);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(right + at), _mm_and_si128(seconds, mask));
+}
+#endif
+
+// The two byte columns of `count` rows of a glyph two bytes wide into strips `left` and
+// `right`, the second masked.
+void splitPairs(uint8_t* left, uint8_t* right, const uint8_t* from, size_t count, uint8_t mask) {
+#if defined(__SSE2__)
+  if (count >= 8) {
+    const __m128i masks = _mm_set_epi64x(static_cast<long long>(0x0101010101010101u * mask), -1);
+    const __m128i mask16 = _mm_set1_epi8(static_cast<char>(mask));
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) splitSixteen(left, right, from, i, mask16);
+    if (i + 8 < count) splitEight(left, right, from, i, masks);
+    if (i < count) splitEight(left, right, from, count - 8, masks);  // overlapping the one before
+    return;
+  }
+#endif
+  for (size_t i = 0; i < count; ++i) {
+    left[i] = from[2 * i];
+    right[i] = from[2 * i + 1] & mask;
+  }
+}
+
+// The row's bitmap with the bytes written so far.
+struct RowBits {
+  uint8_t* bytes;
+  size_t size;
+  size_t done = 0;
+
+  // Zeros from `done` up to `at`. A short gap takes one 16-byte store where the row has room:
+  // the bytes past `at` are all written later.
+  void fillTo(size_t at) {
+    size_t count = at - done;
+    if (count > 0 && count <= 16 && size - done >= 16) {
+      std::memset(bytes + done, 0, 16);
+    } else if (count > 0) {
+      std::memset(bytes + done, 0, count);
+    }
+    done = at;
+  }
+};
+
+// What every glyph of the row shares, in locals: the writing of bytes would otherwise have them
+// read again from the layout and the font after every store.
+struct RowFacts {
+  int pixHeight;
+  int maxAscent;
+  bool leftAligned;
+};
+
+// Where a glyph goes in its character area.
+struct GlyphPlace {
+  const uint8_t* bits = nullptr;
+  int rowBytes = 0;
+  int shift = 0;  // pixels right of the area's left edge
+  int top = 0;    // the row of the area that the glyph's first row falls on
+  int first = 0;  // the glyph's rows drawn: first to last
+  int last = 0;
+  uint8_t lastMask = 0xFF;  // the pixels inside the width in a row's last byte
+};
+
+bool placeGlyph(const SnfFont& font, size_t index, RowFacts facts, GlyphPlace& g) {
+  int height = 0;
+  g.bits = snfGlyphBits(font, index, g.rowBytes, height);
+  if (g.bits == nullptr) return false;
+  const SnfCharInfo& ci = font.charInfos[index];
+  int width = ci.rightSideBearing - ci.leftSideBearing;
+  g.shift = facts.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
+  g.top = facts.maxAscent - ci.ascent;
+  g.first = std::max(0, -g.top);
+  g.last = std::min(height, facts.pixHeight - g.top);
+  g.lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
+  return true;
+}
+
+// The general drawing, into the zeroed area: rows `first` to `last` of one byte column of a
+// glyph (`stride` bytes apart, masked) shifted right by `offset` into a strip, the bits shifted
+// out into the next strip when there is one.
+void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, uint8_t* into,
+                uint8_t* spill, int first, int last) {
+  for (int y = first; y < last; ++y) {
+    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
+    into[y] = static_cast<uint8_t>(into[y] | value >> offset);
+  }
+  if (spill == nullptr) return;
+  for (int y = first; y < last; ++y) {
+    unsigned value = from[static_cast<size_t>(y) * stride] & mask;
+    spill[y] = static_cast<uint8_t>(value << (8 - offset));  // the strip's first writer
+  }
+}
+
+// A glyph shifted by a part of a byte: byte k of each of its rows goes across strips k and
+// k + 1 of its area (zeroed first), clipped to the area.
+void drawShifted(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+  auto pixHeight = static_cast<size_t>(facts.pixHeight);
+  row.fillTo(area + static_cast<size_t>(strips) * pixHeight);
+  auto stride = static_cast<size_t>(g.rowBytes);
+  for (int k = 0; k < g.rowBytes; ++k) {
+    int bit = k * 8 + g.shift;
+    int strip = bit >> 3, offset = bit & 7;
+    if (strip >= strips) break;
+    uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
+    uint8_t* into = row.bytes + area + static_cast<size_t>(strip) * pixHeight + g.top;
+    uint8_t* spill = strip + 1 < strips ? into + pixHeight : nullptr;
+    drawColumn(g.bits + k, stride, mask, offset, into, spill, g.first, g.last);
+  }
+}
+
+// The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
+// a run of its strip, written straight; one and two bytes wide have copies of their own.
+void drawAligned(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+  int skipped = g.shift / 8;  // strips left empty before the glyph's first column
+  int columns = std::min(g.rowBytes, strips - skipped);
+  if (g.last <= g.first || columns <= 0) return;
+  auto rows = static_cast<size_t>(g.last - g.first);
+  auto pixHeight = static_cast<size_t>(facts.pixHeight);
+  auto stride = static_cast<size_t>(g.rowBytes);
+  const uint8_t* from = g.bits + static_cast<size_t>(g.first) * stride;
+  size_t run =
+      area + static_cast<size_t>(skipped) * pixHeight + static_cast<size_t>(g.top + g.first);
+  if (g.rowBytes == 1) {
+    row.fillTo(run);
+    copyMasked(row.bytes + run, from, rows, g.lastMask);
+    row.done = run + rows;
+    return;
+  }
+  if (g.rowBytes == 2 && columns == 2) {
+    row.fillTo(run);
+    row.done = run + rows;
+    row.fillTo(run + pixHeight);  // the gap between the two runs, which are written after it
+    splitPairs(row.bytes + run, row.bytes + run + pixHeight, from, rows, g.lastMask);
+    row.done = run + pixHeight + rows;
+    return;
+  }
+  for (int k = 0; k < columns; ++k, run += pixHeight) {
+    row.fillTo(run);
+    uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
+    gatherMasked(row.bytes + run, from + k, stride, rows, mask);
+    row.done = run + rows;
+  }
+}
+
+}  // namespace
+
+void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap) {
+  RowBits row{bitmap, layout.bitmapBytes};
+  const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
+  auto pixHeight = static_cast<size_t>(layout.pixHeight);
+  const size_t columns = layout.columns, firstIndex = layout.firstIndex;
+  size_t area = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    int strips = fntStrips(layout.widths[c]);
+    GlyphPlace g;
+    if (strips > 0 && placeGlyph(font, firstIndex + c, facts, g)) {
+      if (g.shift % 8 == 0) {
+        drawAligned(row, g, facts, area, strips);
+      } else {
+        drawShifted(row, g, facts, area, strips);
+      }
+    }
+    area += static_cast<size_t>(strips) * pixHeight;
+  }
+  row.fillTo(layout.bitmapBytes);
+}
