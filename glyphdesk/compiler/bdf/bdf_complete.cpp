@@ -126,7 +126,7 @@ void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& b
                 int& right) {
   auto bytes = static_cast<size_t>(width + 7) / 8;
   uint8_t combined[maxRowBytes];
-  std::memset(combined, 0, bytes);
+  std::memset(combined, 0, bytes <= 8 ? 8 : bytes);  // a fixed size needs no call
   bitmapInkRows(pixels.bits, pixels.rowBytes, bytes, lastByteMask(width, pixels.format.bitOrder),
                 height, top, bottom, combined);
   if (top >= 0) bitmapRowExtent(combined, bytes, pixels.format.bitOrder, left, right);
@@ -177,7 +177,7 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
 void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
                        const GlyphFormat& format) {
   if (info.flags.constantMetrics) {
-    font.inkMetrics = memAllocArray<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
+    font.inkMetrics = memAllocArrayUninit<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
   }
   info.flags.inkMetrics = font.inkMetrics ? 1 : 0;
   if (!font.inkMetrics) {

@@ -97,8 +97,6 @@ bool reserveGlyph(GlyphReader& reader) {
   if (!memResizeArray(reader.run, reader.font.metrics, grown)) {
     return bdfFail(reader.run, detailBdfCharsAlloc);
   }
-  std::memset(&reader.font.metrics[reader.capacity], 0,
-              (grown - reader.capacity) * sizeof(CharInfo));
   reader.capacity = grown;
   return true;
 }
@@ -231,7 +229,7 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   if (!record.font) return bdfFail(run, detailBdfCharsAlloc);
   GlyphReader reader(run, source, state, record, format, chars);
   auto room = static_cast<size_t>(std::min(chars, initialGlyphRoom));
-  record.font->metrics = memAllocArray<CharInfo>(run, room);
+  record.font->metrics = memAllocArrayUninit<CharInfo>(run, room);  // each kept glyph is set
   if (!record.font->metrics) return bdfFail(run, detailBdfCharsAlloc);
   reader.capacity = room;
   reader.info.firstRow = reader.info.firstCol = 256;

@@ -14,6 +14,10 @@
 
 #include "base/byte_writer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct RunContext;
 
 // ---- Status codes and error details ----
@@ -380,18 +384,24 @@ inline bool glyphIsBlank(const GlyphMetrics& m) {
   return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
          m.characterWidth == 0;
 }
-inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
-  bounds.min.attributes &= m.attributes;
-  bounds.max.attributes |= m.attributes;
-  bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
-  if (glyphIsBlank(m)) {
-    ++bounds.leftToRight;
-    return;
-  }
-  ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
-  ++bounds.inked;
-  GlyphMetrics& lo = bounds.min;
-  GlyphMetrics& hi = bounds.max;
+// The field-wise minima into `lo` and maxima into `hi` of the five signed metrics of `m`
+// (the attributes are left alone): all five at once where SSE2 is there.
+inline void glyphMetricsMinMax(GlyphMetrics& lo, GlyphMetrics& hi, const GlyphMetrics& m) {
+#if defined(__SSE2__)
+  auto load = [](const GlyphMetrics& from) {
+    int64_t first = 0;  // leftSideBearing .. ascent
+    std::memcpy(&first, &from, sizeof first);
+    return _mm_insert_epi16(_mm_cvtsi64_si128(first), from.descent, 4);
+  };
+  auto store = [](GlyphMetrics& to, __m128i values) {
+    int64_t first = _mm_cvtsi128_si64(values);
+    std::memcpy(&to, &first, sizeof first);
+    to.descent = static_cast<int16_t>(_mm_extract_epi16(values, 4));
+  };
+  __m128i values = load(m);
+  store(lo, _mm_min_epi16(load(lo), values));
+  store(hi, _mm_max_epi16(load(hi), values));
+#else
   lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
   lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
   lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
@@ -402,6 +412,19 @@ inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
   hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
   hi.ascent = std::max(hi.ascent, m.ascent);
   hi.descent = std::max(hi.descent, m.descent);
+#endif
+}
+inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
+  bounds.min.attributes &= m.attributes;
+  bounds.max.attributes |= m.attributes;
+  bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
+  bool blank = glyphIsBlank(m);
+  bool rightToLeft = !blank && m.characterWidth < 0;
+  bounds.rightToLeft += rightToLeft;
+  bounds.leftToRight += !rightToLeft;
+  if (blank) return;
+  ++bounds.inked;
+  glyphMetricsMinMax(bounds.min, bounds.max, m);
 }
 // The bounds, the overlap and the drawing direction into the font information.
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);
