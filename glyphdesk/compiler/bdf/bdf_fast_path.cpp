@@ -83,9 +83,7 @@ bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
     while (isNameCharacter(name[length])) ++length;  // stops at the line's end
     if (length == 0 || !bdfIsLineEnd(name[length])) return false;
   }
-  size_t stored = std::min<size_t>(length, glyphNameSize - 1);
-  std::memcpy(glyph.name, name, stored);
-  glyph.name[stored] = '\0';
+  glyph.initial = name[0];
   glyph.nameLength = length;
   return true;
 }

@@ -9,7 +9,9 @@ namespace {
 bool parseStartChar(RunContext& run, const char* line, GlyphLines& glyph) {
   BdfScanner scanner{line};
   scanner.literal("STARTCHAR");
-  glyph.nameLength = scanner.token(glyph.name, sizeof glyph.name);
+  char initial[2];  // the first character and the terminator
+  glyph.nameLength = scanner.token(initial, sizeof initial);
+  glyph.initial = initial[0];
   return glyph.nameLength > 0 || bdfFail(run, detailBdfStartChar);
 }
 
@@ -124,11 +126,11 @@ bool placeGlyph(GlyphReader& reader, int64_t code) {
 
 void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   if (glyph.nameLength != 1) return;
-  if (glyph.name[0] >= '0' && glyph.name[0] <= '9') {
+  if (glyph.initial >= '0' && glyph.initial <= '9') {
     if (state.digitCount == INT32_MAX) return;
     state.digitWidths += glyph.advance;
     ++state.digitCount;
-  } else if (glyph.name[0] == 'x') {
+  } else if (glyph.initial == 'x') {
     int32_t top = glyph.height + glyph.yOffset;
     state.exHeight = top > 0 ? top : glyph.height;
   }
