@@ -39,16 +39,9 @@ PixelRows pixelsOf(const CharInfo& glyph, const GlyphFormat& format) {
   return PixelRows{glyph.bits, static_cast<size_t>(bytesPerRow(width, format.glyphPad)), format};
 }
 
-template <class MetricsAt>
-GlyphBounds boundsOver(int32_t count, MetricsAt metricsAt) {
-  GlyphBounds bounds;
-  for (int32_t i = 0; i < count; ++i) glyphBoundsAdd(bounds, metricsAt(static_cast<size_t>(i)));
-  return bounds;
-}
-
 GlyphBounds glyphBounds(const BitmapFont& font) {
-  return boundsOver(font.numChars,
-                    [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
+  return glyphBoundsOver(static_cast<size_t>(font.numChars),
+                         [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
 }
 
 bool wantsCellPadding(const FontInfo& info) {
@@ -188,8 +181,9 @@ void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
   for (int32_t i = 0; i < font.numChars; ++i) {
     font.inkMetrics[static_cast<size_t>(i)] = inkBox(font.metrics[static_cast<size_t>(i)], format);
   }
-  GlyphBounds ink = boundsOver(font.numChars,
-                               [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
+  GlyphBounds ink =
+      glyphBoundsOver(static_cast<size_t>(font.numChars),
+                      [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
   info.inkMinbounds = ink.min;
   info.inkMaxbounds = ink.max;
 }

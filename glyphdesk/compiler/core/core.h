@@ -384,37 +384,64 @@ inline bool glyphIsBlank(const GlyphMetrics& m) {
   return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
          m.characterWidth == 0;
 }
-// The field-wise minima into `lo` and maxima into `hi` of the five signed metrics of `m`
-// (the attributes are left alone): all five at once where SSE2 is there.
-inline void glyphMetricsMinMax(GlyphMetrics& lo, GlyphMetrics& hi, const GlyphMetrics& m) {
+// Field-wise minima and maxima of the five signed metrics (not the attributes) over glyphs,
+// all five at once in registers where SSE2 is there.
+class MetricsRange {
+ public:
+  explicit MetricsRange(const GlyphBounds& bounds) : lo_(load(bounds.min)), hi_(load(bounds.max)) {}
+  void add(const GlyphMetrics& m) {
 #if defined(__SSE2__)
-  auto load = [](const GlyphMetrics& from) {
+    __m128i values = load(m);
+    lo_ = _mm_min_epi16(lo_, values);
+    hi_ = _mm_max_epi16(hi_, values);
+#else
+    lo_.leftSideBearing = std::min(lo_.leftSideBearing, m.leftSideBearing);
+    lo_.rightSideBearing = std::min(lo_.rightSideBearing, m.rightSideBearing);
+    lo_.characterWidth = std::min(lo_.characterWidth, m.characterWidth);
+    lo_.ascent = std::min(lo_.ascent, m.ascent);
+    lo_.descent = std::min(lo_.descent, m.descent);
+    hi_.leftSideBearing = std::max(hi_.leftSideBearing, m.leftSideBearing);
+    hi_.rightSideBearing = std::max(hi_.rightSideBearing, m.rightSideBearing);
+    hi_.characterWidth = std::max(hi_.characterWidth, m.characterWidth);
+    hi_.ascent = std::max(hi_.ascent, m.ascent);
+    hi_.descent = std::max(hi_.descent, m.descent);
+#endif
+  }
+  void store(GlyphBounds& bounds) const {
+    store(bounds.min, lo_);
+    store(bounds.max, hi_);
+  }
+
+ private:
+#if defined(__SSE2__)
+  using Fields = __m128i;
+  static Fields load(const GlyphMetrics& from) {
     int64_t first = 0;  // leftSideBearing .. ascent
     std::memcpy(&first, &from, sizeof first);
     return _mm_insert_epi16(_mm_cvtsi64_si128(first), from.descent, 4);
-  };
-  auto store = [](GlyphMetrics& to, __m128i values) {
+  }
+  static void store(GlyphMetrics& to, Fields values) {
     int64_t first = _mm_cvtsi128_si64(values);
     std::memcpy(&to, &first, sizeof first);
     to.descent = static_cast<int16_t>(_mm_extract_epi16(values, 4));
-  };
-  __m128i values = load(m);
-  store(lo, _mm_min_epi16(load(lo), values));
-  store(hi, _mm_max_epi16(load(hi), values));
+  }
 #else
-  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
-  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
-  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
-  lo.ascent = std::min(lo.ascent, m.ascent);
-  lo.descent = std::min(lo.descent, m.descent);
-  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
-  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
-  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
-  hi.ascent = std::max(hi.ascent, m.ascent);
-  hi.descent = std::max(hi.descent, m.descent);
+  using Fields = GlyphMetrics;
+  static Fields load(const GlyphMetrics& from) {
+    return from;
+  }
+  static void store(GlyphMetrics& to, const Fields& values) {
+    uint16_t attributes = to.attributes;
+    to = values;
+    to.attributes = attributes;
+  }
 #endif
-}
-inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
+  Fields lo_, hi_;
+};
+
+// Counts a glyph into the bounds but for the range of its metrics: true when it is not blank,
+// so that its metrics count in the range.
+inline bool glyphBoundsCount(GlyphBounds& bounds, const GlyphMetrics& m) {
   bounds.min.attributes &= m.attributes;
   bounds.max.attributes |= m.attributes;
   bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
@@ -422,9 +449,20 @@ inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
   bool rightToLeft = !blank && m.characterWidth < 0;
   bounds.rightToLeft += rightToLeft;
   bounds.leftToRight += !rightToLeft;
-  if (blank) return;
-  ++bounds.inked;
-  glyphMetricsMinMax(bounds.min, bounds.max, m);
+  bounds.inked += !blank;
+  return !blank;
+}
+// The bounds of `count` glyphs, the metrics of glyph `i` being `metricsAt(i)`.
+template <class MetricsAt>
+GlyphBounds glyphBoundsOver(size_t count, MetricsAt metricsAt) {
+  GlyphBounds bounds;
+  MetricsRange range(bounds);
+  for (size_t i = 0; i < count; ++i) {
+    const GlyphMetrics& m = metricsAt(i);
+    if (glyphBoundsCount(bounds, m)) range.add(m);
+  }
+  range.store(bounds);
+  return bounds;
 }
 // The bounds, the overlap and the drawing direction into the font information.
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);
