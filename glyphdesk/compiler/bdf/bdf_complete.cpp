@@ -119,7 +119,8 @@ void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& b
                 int& right) {
   auto bytes = static_cast<size_t>(width + 7) / 8;
   uint8_t combined[maxRowBytes];
-  std::memset(combined, 0, bytes <= 8 ? 8 : bytes);  // a fixed size needs no call
+  std::memset(combined, 0, 8);  // a fixed size needs no call
+  if (bytes > 8) std::memset(combined + 8, 0, bytes - 8);
   bitmapInkRows(pixels.bits, pixels.rowBytes, bytes, lastByteMask(width, pixels.format.bitOrder),
                 height, top, bottom, combined);
   if (top >= 0) bitmapRowExtent(combined, bytes, pixels.format.bitOrder, left, right);
