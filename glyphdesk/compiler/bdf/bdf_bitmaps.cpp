@@ -180,6 +180,7 @@ int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* b
   size_t stride = 2 * bytes + 1;
   auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
   int row = 0;
+#pragma GCC unroll 4
   for (; row < rows; ++row, at += stride) {
     if (at[stride - 1] != '\n') break;
     uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
