@@ -415,14 +415,13 @@ class MetricsRange {
  private:
 #if defined(__SSE2__)
   using Fields = __m128i;
+  // leftSideBearing .. ascent in one load or store of eight bytes, the descent on its own.
   static Fields load(const GlyphMetrics& from) {
-    int64_t first = 0;  // leftSideBearing .. ascent
-    std::memcpy(&first, &from, sizeof first);
-    return _mm_insert_epi16(_mm_cvtsi64_si128(first), from.descent, 4);
+    __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&from));
+    return _mm_insert_epi16(first, from.descent, 4);
   }
   static void store(GlyphMetrics& to, Fields values) {
-    int64_t first = _mm_cvtsi128_si64(values);
-    std::memcpy(&to, &first, sizeof first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&to), values);
     to.descent = static_cast<int16_t>(_mm_extract_epi16(values, 4));
   }
 #else
