@@ -40,7 +40,7 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
     uint64_t initial = 0;
     if (__builtin_mul_overflow(size, static_cast<uint64_t>(reader.chars), &initial)) return false;
     initial = std::min(initial, std::max(size, blockSlack));
-    font.bitmaps = memAllocArray<uint8_t>(reader.run, initial);
+    font.bitmaps = memAllocArrayUninit<uint8_t>(reader.run, initial);  // each glyph sets its bytes
     if (!font.bitmaps) return false;
     font.bitmapsSize = initial;
     return true;
@@ -49,7 +49,6 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
   if (grown == 0 || grown > INT64_MAX || !memResizeArray(reader.run, font.bitmaps, grown)) {
     return false;
   }
-  std::memset(font.bitmaps.get() + font.bitmapsSize, 0, grown - font.bitmapsSize);
   font.bitmapsSize = grown;
   rebaseBits(reader);
   return true;
@@ -181,6 +180,7 @@ int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* b
   size_t stride = 2 * bytes + 1;
   auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
   int row = 0;
+#pragma GCC unroll 4
   for (; row < rows; ++row, at += stride) {
     if (at[stride - 1] != '\n') break;
     uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;

@@ -39,16 +39,9 @@ PixelRows pixelsOf(const CharInfo& glyph, const GlyphFormat& format) {
   return PixelRows{glyph.bits, static_cast<size_t>(bytesPerRow(width, format.glyphPad)), format};
 }
 
-template <class MetricsAt>
-GlyphBounds boundsOver(int32_t count, MetricsAt metricsAt) {
-  GlyphBounds bounds;
-  for (int32_t i = 0; i < count; ++i) glyphBoundsAdd(bounds, metricsAt(static_cast<size_t>(i)));
-  return bounds;
-}
-
 GlyphBounds glyphBounds(const BitmapFont& font) {
-  return boundsOver(font.numChars,
-                    [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
+  return glyphBoundsOver(static_cast<size_t>(font.numChars),
+                         [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
 }
 
 bool wantsCellPadding(const FontInfo& info) {
@@ -126,7 +119,8 @@ void orderedInk(const PixelRows& pixels, int width, int height, int& top, int& b
                 int& right) {
   auto bytes = static_cast<size_t>(width + 7) / 8;
   uint8_t combined[maxRowBytes];
-  std::memset(combined, 0, bytes);
+  std::memset(combined, 0, 8);  // a fixed size needs no call
+  if (bytes > 8) std::memset(combined + 8, 0, bytes - 8);
   bitmapInkRows(pixels.bits, pixels.rowBytes, bytes, lastByteMask(width, pixels.format.bitOrder),
                 height, top, bottom, combined);
   if (top >= 0) bitmapRowExtent(combined, bytes, pixels.format.bitOrder, left, right);
@@ -177,7 +171,7 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
 void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
                        const GlyphFormat& format) {
   if (info.flags.constantMetrics) {
-    font.inkMetrics = memAllocArray<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
+    font.inkMetrics = memAllocArrayUninit<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
   }
   info.flags.inkMetrics = font.inkMetrics ? 1 : 0;
   if (!font.inkMetrics) {
@@ -188,8 +182,9 @@ void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
   for (int32_t i = 0; i < font.numChars; ++i) {
     font.inkMetrics[static_cast<size_t>(i)] = inkBox(font.metrics[static_cast<size_t>(i)], format);
   }
-  GlyphBounds ink = boundsOver(font.numChars,
-                               [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
+  GlyphBounds ink =
+      glyphBoundsOver(static_cast<size_t>(font.numChars),
+                      [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
   info.inkMinbounds = ink.min;
   info.inkMaxbounds = ink.max;
 }

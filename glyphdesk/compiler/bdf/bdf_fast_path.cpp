@@ -10,75 +10,55 @@ namespace {
 
 constexpr uint64_t everyByte = 0x0101010101010101;
 
-// The number of decimal digits that begin the eight bytes of `word` (little-endian: the first
-// in the low byte). A byte after the first that is not a digit may carry into the next, which
-// leaves the count unchanged.
-int leadingDigits(uint64_t word) {
-  uint64_t value = word ^ (everyByte * '0');  // a digit's byte becomes 0..9
-  uint64_t notDigit = ((value + everyByte * 0x76) | value) & (everyByte * 0x80);
-  return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+// The length of the run of visible ASCII characters (0x21 to 0x7E) that begins the `count`
+// bytes at `at`, eight at a time. A flag above the first one that is outside may be false,
+// which leaves the first unchanged.
+size_t visibleRun(const uint8_t* at, size_t count) {
+  size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; run + 8 <= count; run += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, at + run, 8);
+      uint64_t below = (word - everyByte * 0x21) & ~word;
+      uint64_t above = (word + everyByte * 0x01) | word;
+      uint64_t outside = (below | above) & (everyByte * 0x80);
+      if (outside != 0) return run + static_cast<size_t>(std::countr_zero(outside)) / 8;
+    }
+  }
+  while (run < count && at[run] > ' ' && at[run] < 0x7F) ++run;
+  return run;
 }
 
-// The value of the `count` (1..7) decimal digits that begin `word`: moved to the top bytes
-// behind leading zeros, then combined in pairs, fours and eights.
-uint32_t digitsValue(uint64_t word, int count) {
-  uint64_t digits = (word - everyByte * '0') << (8 * (8 - count));
-  digits = digits * 10 + (digits >> 8);
-  constexpr uint64_t low = 0x000000FF000000FF;
-  digits = ((digits & low) * (100 + (uint64_t{1000000} << 32)) +
-            ((digits >> 16) & low) * (1 + (uint64_t{10000} << 32))) >>
-           32;
-  return static_cast<uint32_t>(digits);
-}
+// The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most: the
+// window must hold them, so that no scan needs to look for its end.
+constexpr int32_t scanReach = 256;
 
-// One blank between the fields, no sign but a minus, numbers of at most nine digits.
+// One blank between the fields, no sign but a minus, numbers of at most nine digits; at least
+// scanReach bytes from the first at `at`.
 struct WindowScan {
   const uint8_t* at;
-  const uint8_t* end;
 
   bool keyword(const char* text, size_t length) {
-    if (static_cast<size_t>(end - at) < length || std::memcmp(at, text, length) != 0) return false;
+    if (std::memcmp(at, text, length) != 0) return false;
     at += length;
     return true;
   }
-  bool blank() {
-    if (at == end || *at != ' ') return false;
-    ++at;
-    return true;
-  }
-  bool lineEnd() {
-    if (at == end || *at != '\n') return false;
-    ++at;
-    return true;
-  }
+  bool blank() { return *at == ' ' ? (++at, true) : false; }
+  bool lineEnd() { return *at == '\n' ? (++at, true) : false; }
+  // An optional minus and one to nine digits.
   bool integer(int32_t& value) {
-    bool negative = at != end && *at == '-';
-    if (negative) ++at;
-    int32_t magnitude = 0;
-    if (!shortNumber(magnitude) && !longNumber(magnitude)) return false;
-    value = negative ? -magnitude : magnitude;
-    return true;
-  }
-  // Up to seven digits from one load where the window holds eight bytes.
-  bool shortNumber(int32_t& magnitude) {
-    if constexpr (std::endian::native != std::endian::little) return false;
-    if (end - at < 8) return false;
-    uint64_t word = 0;
-    std::memcpy(&word, at, 8);
-    int count = leadingDigits(word);
-    if (count == 0 || count == 8) return false;
-    magnitude = static_cast<int32_t>(digitsValue(word, count));
-    at += count;
-    return true;
-  }
-  // Up to nine digits one at a time.
-  bool longNumber(int32_t& magnitude) {
-    const uint8_t* start = at;
-    for (; at != end && bdfIsDigit(static_cast<char>(*at)); ++at) {
-      if (at - start == 9) return false;
-      magnitude = magnitude * 10 + (*at - '0');
+    bool negative = *at == '-';
+    at += negative;
+    unsigned digit = *at - unsigned{'0'};
+    if (digit > 9) return false;
+    uint32_t magnitude = digit;
+    const uint8_t* tenth = at + 9;
+    while ((digit = *++at - unsigned{'0'}) <= 9) {
+      if (at == tenth) return false;
+      magnitude = magnitude * 10 + digit;
     }
-    return at != start;
+    value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+    return true;
   }
   // "KEYWORD a b ...\n" with `count` integers.
   bool line(const char* text, size_t length, int32_t* values, int count) {
@@ -103,9 +83,7 @@ bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
     while (isNameCharacter(name[length])) ++length;  // stops at the line's end
     if (length == 0 || !bdfIsLineEnd(name[length])) return false;
   }
-  size_t stored = std::min<size_t>(length, glyphNameSize - 1);
-  std::memcpy(glyph.name, name, stored);
-  glyph.name[stored] = '\0';
+  glyph.initial = name[0];
   glyph.nameLength = length;
   return true;
 }
@@ -113,9 +91,7 @@ bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
 // same, else scanned (and kept when they fit).
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
-  auto available = static_cast<size_t>(scan.end - scan.at);
-  if (kept.length > 0 && available >= kept.length &&
-      std::memcmp(scan.at, kept.text, kept.length) == 0) {
+  if (kept.length > 0 && std::memcmp(scan.at, kept.text, kept.length) == 0) {
     scan.at += kept.length;
     return true;
   }
@@ -137,7 +113,8 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
 
 bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
   FontSource& source = reader.source;
-  WindowScan scan{source.cursor, source.cursor + std::max(source.left, 0)};
+  if (source.left < scanReach) return false;  // the end of a window: left to the rules
+  WindowScan scan{source.cursor};
   int32_t encoding[2] = {0, -1};
   if (!scanStartChar(reader, glyph) || !scan.keyword("ENCODING ", 9) ||
       !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
@@ -179,8 +156,7 @@ bool bdfTakeStartChar(GlyphReader& reader) {
   }
   const auto* line = reinterpret_cast<const char*>(source.cursor);
   auto room = static_cast<size_t>(std::min(source.left, bdfLineSize));
-  size_t length = keywordLength;
-  while (length < room && isNameCharacter(line[length])) ++length;
+  size_t length = keywordLength + visibleRun(source.cursor + keywordLength, room - keywordLength);
   if (length == keywordLength || length == room || line[length] != '\n') return false;
   reader.line = line;
   reader.lineLength = length;

@@ -14,12 +14,12 @@ inline constexpr int64_t initialGlyphRoom = 1024;
 // Bytes the bitmap block may run ahead of what the glyphs read so far need: the block starts
 // and grows as the announced count asks, but never by more than twice what is in use plus this.
 inline constexpr uint64_t blockSlack = uint64_t{1} << 20;
-inline constexpr int glyphNameSize = 100;
 inline constexpr int codeSpace = 65536;
 
-// What the lines of one glyph before its bitmap say (the name is written by its parser).
+// What the lines of one glyph before its bitmap say; of the name only what the digit widths and
+// the x height ask for: its length and its first character.
 struct GlyphLines {
-  char name[glyphNameSize];
+  char initial = '\0';
   size_t nameLength = 0;
   int64_t code = 0;
   int32_t advance = 0;

@@ -9,7 +9,9 @@ namespace {
 bool parseStartChar(RunContext& run, const char* line, GlyphLines& glyph) {
   BdfScanner scanner{line};
   scanner.literal("STARTCHAR");
-  glyph.nameLength = scanner.token(glyph.name, sizeof glyph.name);
+  char initial[2];  // the first character and the terminator
+  glyph.nameLength = scanner.token(initial, sizeof initial);
+  glyph.initial = initial[0];
   return glyph.nameLength > 0 || bdfFail(run, detailBdfStartChar);
 }
 
@@ -97,8 +99,6 @@ bool reserveGlyph(GlyphReader& reader) {
   if (!memResizeArray(reader.run, reader.font.metrics, grown)) {
     return bdfFail(reader.run, detailBdfCharsAlloc);
   }
-  std::memset(&reader.font.metrics[reader.capacity], 0,
-              (grown - reader.capacity) * sizeof(CharInfo));
   reader.capacity = grown;
   return true;
 }
@@ -126,11 +126,11 @@ bool placeGlyph(GlyphReader& reader, int64_t code) {
 
 void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
   if (glyph.nameLength != 1) return;
-  if (glyph.name[0] >= '0' && glyph.name[0] <= '9') {
+  if (glyph.initial >= '0' && glyph.initial <= '9') {
     if (state.digitCount == INT32_MAX) return;
     state.digitWidths += glyph.advance;
     ++state.digitCount;
-  } else if (glyph.name[0] == 'x') {
+  } else if (glyph.initial == 'x') {
     int32_t top = glyph.height + glyph.yOffset;
     state.exHeight = top > 0 ? top : glyph.height;
   }
@@ -231,7 +231,7 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   if (!record.font) return bdfFail(run, detailBdfCharsAlloc);
   GlyphReader reader(run, source, state, record, format, chars);
   auto room = static_cast<size_t>(std::min(chars, initialGlyphRoom));
-  record.font->metrics = memAllocArray<CharInfo>(run, room);
+  record.font->metrics = memAllocArrayUninit<CharInfo>(run, room);  // each kept glyph is set
   if (!record.font->metrics) return bdfFail(run, detailBdfCharsAlloc);
   reader.capacity = room;
   reader.info.firstRow = reader.info.firstCol = 256;

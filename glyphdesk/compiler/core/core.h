@@ -14,6 +14,10 @@
 
 #include "base/byte_writer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct RunContext;
 
 // ---- Status codes and error details ----
@@ -380,28 +384,84 @@ inline bool glyphIsBlank(const GlyphMetrics& m) {
   return m.ascent + m.descent == 0 && m.leftSideBearing == m.rightSideBearing &&
          m.characterWidth == 0;
 }
-inline void glyphBoundsAdd(GlyphBounds& bounds, const GlyphMetrics& m) {
+// Field-wise minima and maxima of the five signed metrics (not the attributes) over glyphs,
+// all five at once in registers where SSE2 is there.
+class MetricsRange {
+ public:
+  explicit MetricsRange(const GlyphBounds& bounds) : lo_(load(bounds.min)), hi_(load(bounds.max)) {}
+  void add(const GlyphMetrics& m) {
+#if defined(__SSE2__)
+    __m128i values = load(m);
+    lo_ = _mm_min_epi16(lo_, values);
+    hi_ = _mm_max_epi16(hi_, values);
+#else
+    lo_.leftSideBearing = std::min(lo_.leftSideBearing, m.leftSideBearing);
+    lo_.rightSideBearing = std::min(lo_.rightSideBearing, m.rightSideBearing);
+    lo_.characterWidth = std::min(lo_.characterWidth, m.characterWidth);
+    lo_.ascent = std::min(lo_.ascent, m.ascent);
+    lo_.descent = std::min(lo_.descent, m.descent);
+    hi_.leftSideBearing = std::max(hi_.leftSideBearing, m.leftSideBearing);
+    hi_.rightSideBearing = std::max(hi_.rightSideBearing, m.rightSideBearing);
+    hi_.characterWidth = std::max(hi_.characterWidth, m.characterWidth);
+    hi_.ascent = std::max(hi_.ascent, m.ascent);
+    hi_.descent = std::max(hi_.descent, m.descent);
+#endif
+  }
+  void store(GlyphBounds& bounds) const {
+    store(bounds.min, lo_);
+    store(bounds.max, hi_);
+  }
+
+ private:
+#if defined(__SSE2__)
+  using Fields = __m128i;
+  // leftSideBearing .. ascent in one load or store of eight bytes, the descent on its own.
+  static Fields load(const GlyphMetrics& from) {
+    __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&from));
+    return _mm_insert_epi16(first, from.descent, 4);
+  }
+  static void store(GlyphMetrics& to, Fields values) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&to), values);
+    to.descent = static_cast<int16_t>(_mm_extract_epi16(values, 4));
+  }
+#else
+  using Fields = GlyphMetrics;
+  static Fields load(const GlyphMetrics& from) {
+    return from;
+  }
+  static void store(GlyphMetrics& to, const Fields& values) {
+    uint16_t attributes = to.attributes;
+    to = values;
+    to.attributes = attributes;
+  }
+#endif
+  Fields lo_, hi_;
+};
+
+// Counts a glyph into the bounds but for the range of its metrics: true when it is not blank,
+// so that its metrics count in the range.
+inline bool glyphBoundsCount(GlyphBounds& bounds, const GlyphMetrics& m) {
   bounds.min.attributes &= m.attributes;
   bounds.max.attributes |= m.attributes;
   bounds.maxOverlap = std::max(bounds.maxOverlap, m.rightSideBearing - m.characterWidth);
-  if (glyphIsBlank(m)) {
-    ++bounds.leftToRight;
-    return;
+  bool blank = glyphIsBlank(m);
+  bool rightToLeft = !blank && m.characterWidth < 0;
+  bounds.rightToLeft += rightToLeft;
+  bounds.leftToRight += !rightToLeft;
+  bounds.inked += !blank;
+  return !blank;
+}
+// The bounds of `count` glyphs, the metrics of glyph `i` being `metricsAt(i)`.
+template <class MetricsAt>
+GlyphBounds glyphBoundsOver(size_t count, MetricsAt metricsAt) {
+  GlyphBounds bounds;
+  MetricsRange range(bounds);
+  for (size_t i = 0; i < count; ++i) {
+    const GlyphMetrics& m = metricsAt(i);
+    if (glyphBoundsCount(bounds, m)) range.add(m);
   }
-  ++(m.characterWidth < 0 ? bounds.rightToLeft : bounds.leftToRight);
-  ++bounds.inked;
-  GlyphMetrics& lo = bounds.min;
-  GlyphMetrics& hi = bounds.max;
-  lo.leftSideBearing = std::min(lo.leftSideBearing, m.leftSideBearing);
-  lo.rightSideBearing = std::min(lo.rightSideBearing, m.rightSideBearing);
-  lo.characterWidth = std::min(lo.characterWidth, m.characterWidth);
-  lo.ascent = std::min(lo.ascent, m.ascent);
-  lo.descent = std::min(lo.descent, m.descent);
-  hi.leftSideBearing = std::max(hi.leftSideBearing, m.leftSideBearing);
-  hi.rightSideBearing = std::max(hi.rightSideBearing, m.rightSideBearing);
-  hi.characterWidth = std::max(hi.characterWidth, m.characterWidth);
-  hi.ascent = std::max(hi.ascent, m.ascent);
-  hi.descent = std::max(hi.descent, m.descent);
+  range.store(bounds);
+  return bounds;
 }
 // The bounds, the overlap and the drawing direction into the font information.
 void fontStoreBounds(FontInfo& info, const GlyphBounds& bounds);

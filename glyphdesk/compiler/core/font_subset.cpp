@@ -148,16 +148,17 @@ bool buildEncoding(RunContext& run, const FontRecord& record, const Selection& s
 void recomputeBounds(FontRecord& subset) {
   FontInfo& info = subset.info;
   BitmapFont& font = *subset.font;
-  GlyphBounds bounds;
-  for (int32_t i = 0; i < font.numChars; ++i) glyphBoundsAdd(bounds, font.metrics[i].metrics);
+  auto count = static_cast<size_t>(font.numChars);
+  GlyphBounds bounds = glyphBoundsOver(
+      count, [&](size_t i) -> const GlyphMetrics& { return font.metrics[i].metrics; });
   fontStoreBounds(info, bounds);
   fontSetAcceleratorFlags(info);
   info.inkMinbounds = info.minbounds;
   info.inkMaxbounds = info.maxbounds;
   info.flags.inkMetrics = font.inkMetrics ? 1 : 0;
   if (!font.inkMetrics) return;
-  GlyphBounds ink;
-  for (int32_t i = 0; i < font.numChars; ++i) glyphBoundsAdd(ink, font.inkMetrics[i]);
+  GlyphBounds ink =
+      glyphBoundsOver(count, [&](size_t i) -> const GlyphMetrics& { return font.inkMetrics[i]; });
   info.inkMinbounds = ink.min;
   info.inkMaxbounds = ink.max;
 }

@@ -73,6 +73,20 @@ std::string storedBytes(const BdfRead& read) {
   return bytes;
 }
 
+// `text` read as it stands and read by the rules give the same result, diagnostics and font.
+void expectReadAsByTheRules(const std::string& text) {
+  BdfRead fast(text);
+  BdfRead rules(byTheRules(text));
+  EXPECT_EQ(fast.result, rules.result);
+  EXPECT_EQ(fast.detail, rules.detail);
+  EXPECT_EQ(fast.reason, rules.reason);
+  EXPECT_EQ(fast.line, rules.line);
+  if (fast.result == resultSuccess && rules.result == resultSuccess) {
+    EXPECT_EQ(fontDump(fast.run, *fast.record), fontDump(rules.run, *rules.record));
+    EXPECT_EQ(storedBytes(fast), storedBytes(rules));
+  }
+}
+
 struct FastCase {
   const char* name;
   std::string text;
@@ -119,6 +133,13 @@ std::vector<FastCase> fastCases() {
        fontWith("STARTCHAR\tB\nENCODING 66\n" + narrow + "BITMAP\nENDCHAR\n")},
       {"name with a control character", fontWith(glyph("B\x01x", "66", narrow, narrowRows))},
       {"long name", fontWith(glyph(std::string(300, 'n'), "66", narrow, narrowRows))},
+      {"name of eight characters", fontWith(glyph("Bbbbbbbb", "66", narrow, narrowRows))},
+      {"name with a byte above ASCII after eight",
+       fontWith(glyph("Bbbbbbbbb\x80", "66", narrow, narrowRows))},
+      {"name with a delete", fontWith(glyph("B\x7f", "66", narrow, narrowRows))},
+      {"nine-digit code", fontWith(glyph("B", "000000066", narrow, narrowRows))},
+      {"ten-digit code", fontWith(glyph("B", "0000000066", narrow, narrowRows))},
+      {"minus without digits", fontWith(glyph("B", "-", narrow, narrowRows))},
       {"odd row", fontWith(glyph("B", "66", narrow, {"7", "88", "88", "F8", "88", "88", "88"}))},
       {"row not hexadecimal",
        fontWith(glyph("B", "66", narrow, {"70", "8g", "88", "F8", "88", "88", "88"}))},
@@ -140,16 +161,18 @@ std::vector<FastCase> fastCases() {
 TEST(BdfFastPath, ReadsTheLinesAsTheRulesRead) {
   for (const FastCase& c : fastCases()) {
     SCOPED_TRACE(c.name);
-    BdfRead fast(c.text);
-    BdfRead rules(byTheRules(c.text));
-    EXPECT_EQ(fast.result, rules.result);
-    EXPECT_EQ(fast.detail, rules.detail);
-    EXPECT_EQ(fast.reason, rules.reason);
-    EXPECT_EQ(fast.line, rules.line);
-    if (fast.result == resultSuccess && rules.result == resultSuccess) {
-      EXPECT_EQ(fontDump(fast.run, *fast.record), fontDump(rules.run, *rules.record));
-      EXPECT_EQ(storedBytes(fast), storedBytes(rules));
-    }
+    expectReadAsByTheRules(c.text);
+  }
+}
+
+// The fast path takes only glyphs whose lines lie far enough from the end of the window: the
+// same cases with comment lines after them, so that it takes every glyph it can.
+TEST(BdfFastPath, ReadsTheLinesAsTheRulesReadFarFromTheEnd) {
+  std::string tail;
+  for (int i = 0; i < 8; ++i) tail += "COMMENT " + std::string(60, 'c') + "\n";
+  for (const FastCase& c : fastCases()) {
+    SCOPED_TRACE(c.name);
+    expectReadAsByTheRules(c.text + tail);
   }
 }
 
