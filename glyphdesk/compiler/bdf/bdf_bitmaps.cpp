@@ -170,6 +170,20 @@ bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBy
   return true;
 }
 
+// Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
+// when any pair is not two digits (`out` then holds bytes to be discarded).
+bool decodeRowPairs(const uint8_t* at, size_t count, uint8_t* out) {
+  unsigned all = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t two = 0;
+    std::memcpy(&two, at + 2 * i, 2);
+    unsigned value = hexPairs[two];
+    all |= value;
+    out[i] = static_cast<uint8_t>(value);
+  }
+  return all <= 0xFF;
+}
+
 // Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
 // digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
 // `usedBytes` where it is known when compiled (the common narrow glyphs), else 0.
@@ -184,7 +198,7 @@ int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* b
   for (; row < rows; ++row, at += stride) {
     if (at[stride - 1] != '\n') break;
     uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
-    if (!decodePairs(at, bytes, out)) {
+    if (!decodeRowPairs(at, bytes, out)) {
       std::memset(out, 0, bytes);
       break;
     }
