@@ -258,13 +258,13 @@ uint8_t bdfHexPair(char high, char low) {
 }
 
 bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
-  int pad = reader.format.glyphPad;
-  size_t size = store ? bdfGlyphBytes(glyph.metrics, pad) : 0;
-  glyph.bits = nullptr;
-  if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
   int width = glyph.metrics.rightSideBearing - glyph.metrics.leftSideBearing;
   int height = glyph.metrics.ascent + glyph.metrics.descent;
-  auto rowBytes = static_cast<size_t>(bytesPerRow(width, pad));
+  auto rowBytes = static_cast<size_t>(bytesPerRow(width, reader.format.glyphPad));
+  // bdfGlyphBytes from the values at hand: rowBytes is 0 for a glyph without columns.
+  size_t size = store && height > 0 ? rowBytes * static_cast<size_t>(height) : 0;
+  glyph.bits = nullptr;
+  if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
   uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
   int whole = takeWholeRows(reader, bits, width, height, rowBytes);
   if (size > 0) zeroUnset(bits, size, whole, rowBytes, static_cast<size_t>(width + 7) / 8);
