@@ -171,7 +171,8 @@ bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBy
 }
 
 // Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
-// when any pair is not two digits (`out` then holds bytes to be discarded).
+// when any pair is not two digits (`out` then holds bytes to be discarded). decodeHex keeps
+// decodePairs: its slower loop rewrites only the bytes before the first pair that is not.
 bool decodeRowPairs(const uint8_t* at, size_t count, uint8_t* out) {
   unsigned all = 0;
   for (size_t i = 0; i < count; ++i) {
