@@ -12,23 +12,16 @@
 
 namespace {
 
-uint64_t load64(const uint8_t* at) {
-  uint64_t value;
+// A word of the bytes at `at`, in the machine's order, wherever they lie.
+template <class Word>
+Word load(const uint8_t* at) {
+  Word value;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
 
-void store64(uint8_t* at, uint64_t value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-uint32_t load32(const uint8_t* at) {
-  uint32_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-void store32(uint8_t* at, uint32_t value) {
+template <class Word>
+void store(uint8_t* at, Word value) {
   std::memcpy(at, &value, sizeof value);
 }
 
@@ -37,12 +30,12 @@ void store32(uint8_t* at, uint32_t value) {
 void copyMasked(uint8_t* to, const uint8_t* from, size_t count, uint8_t mask) {
   if (count >= 8) {
     const uint64_t masks = 0x0101010101010101u * mask;
-    for (size_t i = 0; i + 8 < count; i += 8) store64(to + i, load64(from + i) & masks);
-    store64(to + count - 8, load64(from + count - 8) & masks);
+    for (size_t i = 0; i + 8 < count; i += 8) store(to + i, load<uint64_t>(from + i) & masks);
+    store(to + count - 8, load<uint64_t>(from + count - 8) & masks);
   } else if (count >= 4) {
     const uint32_t masks = 0x01010101u * mask;
-    store32(to, load32(from) & masks);
-    store32(to + count - 4, load32(from + count - 4) & masks);
+    store(to, load<uint32_t>(from) & masks);
+    store(to + count - 4, load<uint32_t>(from + count - 4) & masks);
   } else {
     for (size_t i = 0; i < count; ++i) to[i] = from[i] & mask;
   }
