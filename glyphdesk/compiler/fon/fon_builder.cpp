@@ -226,6 +226,8 @@ size_t padded(size_t size) {
 // Bytes of the whole image, when every row could be laid out (else 0).
 size_t imageSize(const Build& build) {
   // The headers, the resource table and the names, then the resources.
+  // As writeNames writes them: the resident name with its length and end, the entry table,
+  // and "FONTRES : " and the name with its length and the three closing zeros.
   size_t names = 1 + build.baseName.size() + 1 + 2 + 1 + 10 + build.baseName.size() + 3;
   size_t size = padded(fonResourceTablePosition + build.tableSize + names);
   size += padded(fontDirSize(build));
