@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what it needs, builds, runs every test, then again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the compile tests under ThreadSanitizer
-# (scripts/test-tsan.sh), then each libFuzzer target for a while (GD_FUZZ_SECONDS, default 30).
+# (scripts/test-tsan.sh), the compiler tests with the portable loops in place of the SSE2 ones
+# (scripts/test-portable.sh), then each libFuzzer target for a while (GD_FUZZ_SECONDS, default 30).
 # Fails when any test fails or a fuzz target finds anything.
 # Options: --quick (skip the sanitizer and fuzz runs), --sanitize-only.
 set -euo pipefail
@@ -24,6 +25,7 @@ if [ "$mode" != "--quick" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DGD_SANITIZE=ON -DGD_BENCH=OFF
   scripts/test-tsan.sh build-tsan
+  scripts/test-portable.sh build-portable
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGD_FUZZ=ON \
     -DGD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs" --target gd_fuzz_targets
