@@ -60,12 +60,17 @@ ResultCode failWith(RunContext& run, ResultCode result, const FontSourceFailure&
 }
 
 // Whether the step's output names its input (the same path, or the same device and inode; an
-// output that does not exist is never the input).
-bool writesItsInput(const FontCompileStep& step) {
+// output that does not exist is never the input). Notes whether the output was seen free.
+bool writesItsInput(FontCompileStep& step) {
+  step.outputSeenFree = false;
   if (step.output == step.input) return true;
   struct stat existing {};
-  return step.identified && ::stat(step.output.c_str(), &existing) == 0 &&
-         static_cast<uint64_t>(existing.st_dev) == step.inputDevice &&
+  if (!step.identified) return false;
+  if (::stat(step.output.c_str(), &existing) != 0) {
+    step.outputSeenFree = errno == ENOENT;
+    return false;
+  }
+  return static_cast<uint64_t>(existing.st_dev) == step.inputDevice &&
          static_cast<uint64_t>(existing.st_ino) == step.inputInode;
 }
 
@@ -101,7 +106,7 @@ ResultCode failWithSystem(RunContext& run, ResultCode result, int systemError) {
 // Writes a built FON image and puts it in place of the output.
 ResultCode writeFile(RunContext& run, const FontCompileStep& step) {
   OutputFile out;
-  if (!outputCreate(run, step.directory, step.fileName, out)) {
+  if (!outputCreate(run, step.directory, step.fileName, out, step.outputSeenFree)) {
     return failWithSystem(run, resultCannotCreate, errno);
   }
   ResultCode result = out.write(step.image->data(), step.image->position()) && out.flush()
@@ -339,7 +344,7 @@ FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char
   return step;
 }
 
-bool fontCompileWritesItsInput(const FontCompileStep& step) {
+bool fontCompileWritesItsInput(FontCompileStep& step) {
   return writesItsInput(step);
 }
 

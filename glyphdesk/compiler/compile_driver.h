@@ -32,6 +32,7 @@ struct FontCompileStep {
   std::string directory;  // where the FON file goes
   std::string fileName;
   std::string output;                 // its path
+  bool outputSeenFree = false;        // the last look at the output found nothing under its name
   std::unique_ptr<ByteWriter> image;  // the FON file's bytes, while they wait to be written
   CodeRanges fittingCodes;            // for a font too large: the codes from its first that fit
 };
@@ -53,7 +54,7 @@ FontCompileStep fontCompilePrepare(RunContext& run, const char* path, const char
 // renamed (the run's diagnostics say why), or the failure the step had. The image is dropped.
 ResultCode fontCompileCommit(RunContext& run, FontCompileStep& step, Reporter& reporter);
 // Whether the step's output is its input itself (which fontCompile refuses before reading it).
-bool fontCompileWritesItsInput(const FontCompileStep& step);
+bool fontCompileWritesItsInput(FontCompileStep& step);
 // Refuses such a step as fontCompile does (reported; 88, the diagnostics say why); the image
 // is dropped.
 ResultCode fontCompileRefuseOwnOutput(RunContext& run, FontCompileStep& step, Reporter& reporter);

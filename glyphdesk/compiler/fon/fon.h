@@ -159,7 +159,7 @@ class OutputFile {
 
  private:
   friend bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
-                           OutputFile& file);
+                           OutputFile& file, bool seenFree);
   friend ResultCode outputPublish(RunContext& run, OutputFile& file);
   bool close();
   bool nameTemporarily(RunContext& run);
@@ -170,9 +170,10 @@ class OutputFile {
   std::string temporary_;  // its temporary name; empty while it has none
 };
 
-// Opens `file` for a new `directory`/`name`; false with errno set.
+// Opens `file` for a new `directory`/`name`; false with errno set. `seenFree`: the caller has
+// just found nothing under the name, which is then not looked up again.
 bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
-                  OutputFile& file);
+                  OutputFile& file, bool seenFree = false);
 // Puts the complete file in place of its name and closes it: resultSuccess, resultWriteError
 // when it could not be closed or copied, resultCannotCreate when it could not be put in place
 // (errno set). A file that fails is removed; the file it was to replace is left as it was.

@@ -120,13 +120,13 @@ bool OutputFile::nameTemporarily(RunContext& run) {
 }
 
 bool outputCreate(RunContext& run, const std::string& directory, const std::string& name,
-                  OutputFile& file) {
+                  OutputFile& file, bool seenFree) {
   file.discard();
   if (runFails(run, FaultPoint::open)) return false;
   file.path_ = directory + "/" + name;
   file.faults_ = run.faults;
   struct stat existing {};
-  if (::lstat(file.path_.c_str(), &existing) != 0 && errno == ENOENT) {
+  if (seenFree || (::lstat(file.path_.c_str(), &existing) != 0 && errno == ENOENT)) {
     file.fd_ = openUnnamed(directory);
     if (file.fd_ >= 0) return true;
   }

@@ -338,6 +338,21 @@ TEST_F(CompileTest, AnOutputNameTakenMeanwhileIsReplaced) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// A symbolic link at the output name that points nowhere is replaced by the file, and nothing is
+// made where it points.
+TEST_F(CompileTest, ADanglingLinkAtTheOutputNameIsReplaced) {
+  std::string nowhere = in.file("nowhere.fon");
+  fs::create_symlink(nowhere, out.path() / "fixed.fon");
+  ASSERT_EQ(compile({fixtures + "fixed.bdf"}), resultSuccess);
+  struct stat status {};
+  ASSERT_EQ(lstat(out.file("fixed.fon").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"),
+                           readFileBytes(out.file("fixed.fon"))));
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
+}
+
 // A FON file compiled over an existing one keeps its mode (and, where the process may, its owner
 // and group); a symbolic link at the output name is replaced, and the file it points to is left.
 TEST_F(CompileTest, ReplacedOutputKeepsItsModeAndOwner) {
