@@ -347,8 +347,8 @@ TEST_F(CompileTest, ADanglingLinkAtTheOutputNameIsReplaced) {
   struct stat status {};
   ASSERT_EQ(lstat(out.file("fixed.fon").c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
-  EXPECT_TRUE(sameFonBytes(readFileBytes(fixtures + "fixed.fon"),
-                           readFileBytes(out.file("fixed.fon"))));
+  EXPECT_TRUE(
+      sameFonBytes(readFileBytes(fixtures + "fixed.fon"), readFileBytes(out.file("fixed.fon"))));
   EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_EQ(entries(), std::vector<std::string>{"fixed.fon"});
 }
