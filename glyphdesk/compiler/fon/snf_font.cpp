@@ -63,9 +63,9 @@ SnfCharInfo recordOf(const GlyphMetrics& m) {
 }
 
 // One glyph record (and its bitmap in `bits`, set when it has one); adds its estimated bitmap
-// bytes to `rowBytes`.
+// bytes to `rowBytes` and the record to `bounds`.
 ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo& out,
-                       const uint8_t*& bits, uint64_t& rowBytes) {
+                       const uint8_t*& bits, uint64_t& rowBytes, SnfBounds& bounds) {
   const GlyphMetrics& m = glyph.metrics;
   int width = m.rightSideBearing - m.leftSideBearing;
   int height = m.ascent + m.descent;
@@ -83,12 +83,17 @@ ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo&
     }
     ci.offsetAndExists = word;
     rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+    bounds.add(ci);
+  } else {
+    bounds.missing = true;
   }
   out = ci;
   return resultSuccess;
 }
 
-ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont& font) {
+// The glyph records with their bounds (the records that exist; a missing one noted).
+ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont& font,
+                             SnfBounds& bounds) {
   const BitmapFont& bf = *record.font;
   size_t columns = encodingColumns(record.info), rows = encodingRows(record.info);
   if (columns == 0 || rows == 0 || bf.encoding == nullptr) return resultFailed;
@@ -99,17 +104,22 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
   if (font.charInfos == nullptr || font.glyphBits == nullptr) return resultFailed;
   font.bitmaps = bf.bitmaps.get();
   font.bitmapsSize = bf.bitmapsSize;
+  // In locals: the records' byte-wise stores could otherwise change anything behind a reference.
+  SnfCharInfo* records = font.charInfos.get();
+  const uint8_t** bits = font.glyphBits.get();
+  SnfBounds sum;
   int smallest = INT16_MAX, largest = 0;
   for (size_t r = 0; r < rows; ++r) {
     uint64_t rowBytes = 0;
     for (size_t i = r * columns; i < (r + 1) * columns; ++i) {
       const CharInfo* glyph = bf.encoding[i];
-      font.glyphBits[i] = nullptr;
+      bits[i] = nullptr;
       if (glyph == nullptr) {
-        font.charInfos[i] = SnfCharInfo{};
+        records[i] = SnfCharInfo{};
+        sum.missing = true;
         continue;
       }
-      ResultCode result = glyphRecord(bf, *glyph, font.charInfos[i], font.glyphBits[i], rowBytes);
+      ResultCode result = glyphRecord(bf, *glyph, records[i], bits[i], rowBytes, sum);
       if (result != resultSuccess) return result;
       int ink = glyph->metrics.rightSideBearing - glyph->metrics.leftSideBearing;
       smallest = std::min(smallest, ink);
@@ -118,6 +128,7 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
     font.totalBitmapBytes += rowBytes;
     if (rowBytes > 20000) font.useWideFnt = true;
   }
+  bounds = sum;
   font.maxInkWidth = static_cast<int16_t>(largest);
   font.avgInkWidth = static_cast<int16_t>((smallest + largest) / 2);
   return resultSuccess;
@@ -220,10 +231,11 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
   if (record.font == nullptr) return resultFailed;
   font.origin = record.origin;
   headerFromInfo(record.info, font.header);
-  ResultCode result = buildGlyphRecords(run, record, font);
+  SnfBounds bounds;
+  ResultCode result = buildGlyphRecords(run, record, font, bounds);
   if (result == resultSuccess) {
     if (record.origin == FontOrigin::bdf) {
-      snfRecomputeBdf(run, font, measuredInk(record));
+      snfRecomputeBdf(run, font, bounds, measuredInk(record));
     } else {
       takePcfInkMetrics(run, record, font);
     }
