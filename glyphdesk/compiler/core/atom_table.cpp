@@ -108,8 +108,11 @@ AtomEntry* newEntry(RunContext& run, const char* text, int length, uint32_t hash
 }  // namespace
 
 uint32_t atomHash(const char* text, int length) {
+  // Each byte is shifted left by 3 for every byte after it: a byte with eleven or more after it
+  // is shifted out of the 32 bits, so only the last eleven bytes count.
+  constexpr int countedBytes = 11;
   int32_t h = 0;
-  for (int i = 0; i < length; ++i) {
+  for (int i = std::max(0, length - countedBytes); i < length; ++i) {
     h = static_cast<int32_t>(static_cast<uint32_t>(h) << 3) ^ static_cast<int8_t>(text[i]);
   }
   // |INT32_MIN| does not exist as a positive value: take the hash as unsigned.
