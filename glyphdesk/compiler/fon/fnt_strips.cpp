@@ -129,11 +129,11 @@ struct GlyphPlace {
   uint8_t lastMask = 0xFF;  // the pixels inside the width in a row's last byte
 };
 
-bool placeGlyph(const SnfFont& font, size_t index, RowFacts facts, GlyphPlace& g) {
+bool placeGlyph(const SnfGlyphSource& font, size_t index, RowFacts facts, GlyphPlace& g) {
   int height = 0;
   g.bits = snfGlyphBits(font, index, g.rowBytes, height);
   if (g.bits == nullptr) return false;
-  const SnfCharInfo& ci = font.charInfos[index];
+  const SnfCharInfo& ci = font.records[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
   g.shift = facts.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
   g.top = facts.maxAscent - ci.ascent;
@@ -208,11 +208,12 @@ void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap
   const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
   auto pixHeight = static_cast<size_t>(layout.pixHeight);
   const size_t columns = layout.columns, firstIndex = layout.firstIndex;
+  const SnfGlyphSource glyphs = snfGlyphSource(font);
   size_t area = 0;
   for (size_t c = 0; c < columns; ++c) {
-    int strips = fntStrips(layout.widths[c]);
+    int strips = layout.strips[c];
     GlyphPlace g;
-    if (strips > 0 && placeGlyph(font, firstIndex + c, facts, g)) {
+    if (strips > 0 && placeGlyph(glyphs, firstIndex + c, facts, g)) {
       if (g.shift % 8 == 0) {
         drawAligned(bitmap, g, facts, area, strips);
       } else {

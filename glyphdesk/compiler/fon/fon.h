@@ -110,25 +110,45 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font);
 // Frees what the conversion allocated (not the record's bitmap block).
 void snfFontRelease(SnfFont& font);
 
+// What the bitmap lookup reads of a font, in one place: a loop that writes bytes keeps it in
+// locals, where stores through byte pointers could otherwise change the font's fields.
+struct SnfGlyphSource {
+  const SnfCharInfo* records;
+  const uint8_t* const* bits;
+  size_t count;
+  const uint8_t* block;
+  size_t blockSize;
+};
+
+inline SnfGlyphSource snfGlyphSource(const SnfFont& font) {
+  return {font.charInfos.get(), font.glyphBits.get(), font.charCount, font.bitmaps,
+          font.bitmapsSize};
+}
+
 // The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
 // glyph does not exist, has no pixels or does not lie wholly inside the font's block.
-inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
+inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int& rowBytes,
+                                   int& height) {
   rowBytes = 0;
   height = 0;
-  if (index >= font.charCount || font.glyphBits == nullptr) return nullptr;
-  const SnfCharInfo& ci = font.charInfos[index];
-  const uint8_t* bits = font.glyphBits[index];
+  if (index >= font.count || font.bits == nullptr) return nullptr;
+  const SnfCharInfo& ci = font.records[index];
+  const uint8_t* bits = font.bits[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int rows = ci.ascent + ci.descent;
   if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
   size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  if (bits < font.bitmaps || static_cast<size_t>(bits - font.bitmaps) > font.bitmapsSize ||
-      font.bitmapsSize - static_cast<size_t>(bits - font.bitmaps) < bytes) {
+  if (bits < font.block || static_cast<size_t>(bits - font.block) > font.blockSize ||
+      font.blockSize - static_cast<size_t>(bits - font.block) < bytes) {
     return nullptr;
   }
   rowBytes = (width + 7) >> 3;
   height = rows;
   return bits;
+}
+
+inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
+  return snfGlyphBits(snfGlyphSource(font), index, rowBytes, height);
 }
 
 // ---- Output files: made whole out of sight and put in place in one step when complete; every
