@@ -62,30 +62,39 @@ SnfCharInfo recordOf(const GlyphMetrics& m) {
   return ci;
 }
 
-// One glyph record (and its bitmap in `bits`, set when it has one); adds its estimated bitmap
-// bytes to `rowBytes` and the record to `bounds`.
-ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo& out,
-                       const uint8_t*& bits, uint64_t& rowBytes, SnfBounds& bounds) {
+// What the records made so far add up to. In locals of the loop: the records' byte-wise stores
+// could otherwise change anything behind a reference.
+struct RecordSums {
+  uint64_t rowBytes = 0;     // the estimated bitmap bytes of the row
+  int smallest = INT16_MAX;  // ink widths
+  int largest = 0;
+  SnfBounds bounds;  // of the records that exist; a missing one noted
+};
+
+// One glyph record (and its bitmap in `bits`, set when it lies in `block`), added to `sums`.
+ResultCode glyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& glyph,
+                       SnfCharInfo& out, const uint8_t*& bits, RecordSums& sums) {
   const GlyphMetrics& m = glyph.metrics;
   int width = m.rightSideBearing - m.leftSideBearing;
   int height = m.ascent + m.descent;
   if (width < 0 || width > INT16_MAX || height < 0 || height > INT16_MAX) return resultFailed;
+  sums.smallest = std::min(sums.smallest, width);
+  sums.largest = std::max(sums.largest, width);
   SnfCharInfo ci = recordOf(m);
   if (!fiveZero(m)) {
     uint32_t word = snfExistsBit;
-    const uint8_t* block = bf.bitmaps.get();
-    if (glyph.bits != nullptr && block != nullptr && glyph.bits >= block &&
-        glyph.bits <= block + bf.bitmapsSize) {
-      size_t offset = static_cast<size_t>(glyph.bits - block);
+    // Below the block the difference wraps past its size.
+    size_t offset = reinterpret_cast<uintptr_t>(glyph.bits) - reinterpret_cast<uintptr_t>(block);
+    if (glyph.bits != nullptr && block != nullptr && offset <= blockSize) {
       if (offset > snfByteOffsetMask) return resultTooLarge;
       word |= static_cast<uint32_t>(offset);
       bits = glyph.bits;
     }
     ci.offsetAndExists = word;
-    rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
-    bounds.add(ci);
+    sums.rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+    sums.bounds.add(ci);
   } else {
-    bounds.missing = true;
+    sums.bounds.missing = true;
   }
   out = ci;
   return resultSuccess;
@@ -102,35 +111,31 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
   font.charInfos = memAllocArrayUninit<SnfCharInfo>(run, font.charCount);
   font.glyphBits = memAllocArrayUninit<const uint8_t*>(run, font.charCount);
   if (font.charInfos == nullptr || font.glyphBits == nullptr) return resultFailed;
-  font.bitmaps = bf.bitmaps.get();
-  font.bitmapsSize = bf.bitmapsSize;
-  // In locals: the records' byte-wise stores could otherwise change anything behind a reference.
+  const uint8_t* block = font.bitmaps = bf.bitmaps.get();
+  const size_t blockSize = font.bitmapsSize = bf.bitmapsSize;
+  const CharInfo* const* encoding = bf.encoding.get();
   SnfCharInfo* records = font.charInfos.get();
   const uint8_t** bits = font.glyphBits.get();
-  SnfBounds sum;
-  int smallest = INT16_MAX, largest = 0;
+  RecordSums sums;
   for (size_t r = 0; r < rows; ++r) {
-    uint64_t rowBytes = 0;
+    sums.rowBytes = 0;
     for (size_t i = r * columns; i < (r + 1) * columns; ++i) {
-      const CharInfo* glyph = bf.encoding[i];
+      const CharInfo* glyph = encoding[i];
       bits[i] = nullptr;
       if (glyph == nullptr) {
         records[i] = SnfCharInfo{};
-        sum.missing = true;
+        sums.bounds.missing = true;
         continue;
       }
-      ResultCode result = glyphRecord(bf, *glyph, records[i], bits[i], rowBytes, sum);
+      ResultCode result = glyphRecord(block, blockSize, *glyph, records[i], bits[i], sums);
       if (result != resultSuccess) return result;
-      int ink = glyph->metrics.rightSideBearing - glyph->metrics.leftSideBearing;
-      smallest = std::min(smallest, ink);
-      largest = std::max(largest, ink);
     }
-    font.totalBitmapBytes += rowBytes;
-    if (rowBytes > 20000) font.useWideFnt = true;
+    font.totalBitmapBytes += sums.rowBytes;
+    if (sums.rowBytes > 20000) font.useWideFnt = true;
   }
-  bounds = sum;
-  font.maxInkWidth = static_cast<int16_t>(largest);
-  font.avgInkWidth = static_cast<int16_t>((smallest + largest) / 2);
+  bounds = sums.bounds;
+  font.maxInkWidth = static_cast<int16_t>(sums.largest);
+  font.avgInkWidth = static_cast<int16_t>((sums.smallest + sums.largest) / 2);
   return resultSuccess;
 }
 
