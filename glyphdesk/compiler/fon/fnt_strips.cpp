@@ -24,8 +24,8 @@ void store(uint8_t* at, Word value) {
   std::memcpy(at, &value, sizeof value);
 }
 
-// Zeros `count` bytes at `to`. A row is a few kilobytes: plain 16-byte stores, where the C
-// library would take a string instruction that costs one step a byte.
+// Zeros `count` bytes at `to` in 16-byte stores, inline: a row is a few kilobytes, which the C
+// library's memset would take with a call and a string instruction.
 void zeroBytes(uint8_t* to, size_t count) {
 #if defined(__SSE2__)
   if (count >= 16) {
