@@ -115,14 +115,14 @@ void snfFontRelease(SnfFont& font);
 struct SnfGlyphSource {
   const SnfCharInfo* records;
   const uint8_t* const* bits;
-  size_t count;
+  size_t count;  // 0 when there are no bitmap pointers
   const uint8_t* block;
   size_t blockSize;
 };
 
 inline SnfGlyphSource snfGlyphSource(const SnfFont& font) {
-  return {font.charInfos.get(), font.glyphBits.get(), font.charCount, font.bitmaps,
-          font.bitmapsSize};
+  size_t count = font.glyphBits != nullptr ? font.charCount : 0;
+  return {font.charInfos.get(), font.glyphBits.get(), count, font.bitmaps, font.bitmapsSize};
 }
 
 // The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
@@ -131,17 +131,16 @@ inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int
                                    int& height) {
   rowBytes = 0;
   height = 0;
-  if (index >= font.count || font.bits == nullptr) return nullptr;
+  if (index >= font.count) return nullptr;
   const SnfCharInfo& ci = font.records[index];
   const uint8_t* bits = font.bits[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int rows = ci.ascent + ci.descent;
   if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
   size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  if (bits < font.block || static_cast<size_t>(bits - font.block) > font.blockSize ||
-      font.blockSize - static_cast<size_t>(bits - font.block) < bytes) {
-    return nullptr;
-  }
+  // Below the block the difference wraps past its size.
+  size_t offset = reinterpret_cast<uintptr_t>(bits) - reinterpret_cast<uintptr_t>(font.block);
+  if (offset > font.blockSize || font.blockSize - offset < bytes) return nullptr;
   rowBytes = (width + 7) >> 3;
   height = rows;
   return bits;
