@@ -56,14 +56,9 @@ FntRowProperties fntRowProperties(RunContext& run, const SnfFont& font) {
 
 namespace {
 
-bool isZeroRecord(const SnfCharInfo& ci) {
-  return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
-         ci.ascent == 0 && ci.descent == 0;
-}
-
 // The table width of one glyph record; raises `maxWidth` where the rule says so.
 int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
-  if (isZeroRecord(ci)) return 0;
+  if (snfFiveZero(ci)) return 0;
   int l = ci.leftSideBearing, r = ci.rightSideBearing, a = ci.characterWidth;
   int d = r - l;
   int width;

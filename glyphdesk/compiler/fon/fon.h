@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ inline constexpr uint32_t snfExistsBit = 1u << 24;
 
 inline uint32_t snfByteOffset(const SnfCharInfo& ci) {
   return ci.offsetAndExists.get() & snfByteOffsetMask;
+}
+// Whether the five metrics of a record (its first ten bytes) are all 0.
+inline bool snfFiveZero(const SnfCharInfo& ci) {
+  static_assert(offsetof(SnfCharInfo, attributes) == 10);
+  uint64_t first = 0;
+  uint16_t last = 0;
+  std::memcpy(&first, &ci, sizeof first);
+  std::memcpy(&last, reinterpret_cast<const uint8_t*>(&ci) + sizeof first, sizeof last);
+  return (first | last) == 0;
 }
 inline bool snfExists(const SnfCharInfo& ci) {
   return (ci.offsetAndExists.get() & snfExistsBit) != 0;

@@ -45,11 +45,6 @@ void headerFromInfo(const FontInfo& info, SnfHeader& h) {
   h.glyphSets = 1;
 }
 
-bool fiveZero(const GlyphMetrics& m) {
-  return m.ascent == 0 && m.descent == 0 && m.leftSideBearing == 0 && m.rightSideBearing == 0 &&
-         m.characterWidth == 0;
-}
-
 // The six fields of a glyph record; the rest zero. On a little-endian host the metrics are the
 // record's first twelve bytes as they stand.
 SnfCharInfo recordOf(const GlyphMetrics& m) {
@@ -82,7 +77,7 @@ ResultCode glyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& g
   sums.smallest = std::min(sums.smallest, width);
   sums.largest = std::max(sums.largest, width);
   SnfCharInfo ci = recordOf(m);
-  if (!fiveZero(m)) {
+  if (!snfFiveZero(ci)) {
     uint32_t word = snfExistsBit;
     // Below the block the difference wraps past its size.
     size_t offset = reinterpret_cast<uintptr_t>(glyph.bits) - reinterpret_cast<uintptr_t>(block);

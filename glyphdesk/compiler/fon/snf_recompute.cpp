@@ -169,8 +169,7 @@ void markExists(SnfCharInfo& ci, bool exists) {
 // Sets a record's exists bit (a record with all five metrics 0 is missing) and takes it into
 // `bounds`.
 void addMarked(SnfCharInfo& ci, SnfBounds& bounds) {
-  bool exists = ci.leftSideBearing != 0 || ci.rightSideBearing != 0 || ci.characterWidth != 0 ||
-                ci.ascent != 0 || ci.descent != 0;
+  bool exists = !snfFiveZero(ci);
   markExists(ci, exists);
   if (exists) {
     bounds.add(ci);
