@@ -195,7 +195,17 @@ constexpr SpecialProperty specialProperties[] = {
     {"RESOLUTION_Y", nullptr, &BdfState::resolutionYProp},
 };
 
+// A bit for the length of each special name: most other names are ruled out by theirs.
+constexpr uint64_t specialNameLengths = [] {
+  uint64_t lengths = 0;
+  for (const SpecialProperty& special : specialProperties)
+    lengths |= uint64_t{1} << special.name.size();
+  return lengths;
+}();
+
 Offer offerSpecial(FontInfo& info, BdfState& state, const ParsedProperty& property) {
+  size_t length = property.nameText.size();
+  if (length >= 64 || (specialNameLengths >> length & 1) == 0) return Offer::kept;
   for (const SpecialProperty& special : specialProperties) {
     if (property.nameText != special.name) continue;
     if (special.consume != nullptr) return special.consume(info, state, property);
