@@ -105,10 +105,6 @@ AtomEntry* newEntry(RunContext& run, const char* text, int length, uint32_t hash
   return entry;
 }
 
-}  // namespace
-
-namespace {
-
 // A byte taken as signed, widened to 32 bits.
 uint32_t signedByte(char c) {
   return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
