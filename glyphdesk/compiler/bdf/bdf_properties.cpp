@@ -54,8 +54,9 @@ bool stringValueAtom(RunContext& run, const char* text, Atom& atom) {
   return atom != 0;
 }
 
-// Parses one property line; false (with detail 2859 when the name gives no atom) on failure.
-bool parseProperty(RunContext& run, const char* line, ParsedProperty& property) {
+// The general parse of a property line: false (with detail 2859 when the name gives no atom) on
+// failure.
+bool parsePropertyGenerally(RunContext& run, const char* line, ParsedProperty& property) {
   BdfScanner scanner{line};
   scanner.skipSpace();
   const char* start = scanner.at;
@@ -82,6 +83,70 @@ bool parseProperty(RunContext& run, const char* line, ParsedProperty& property) 
   if (!stringValueAtom(run, start + nameLength + 1, value)) return false;
   property.value = static_cast<int32_t>(value);
   return true;
+}
+
+// A property line in the usual form: a name, blanks, and a quoted string without doubled quotes
+// or a decimal integer of at most nine digits that ends the line.
+struct UsualProperty {
+  std::string_view name;
+  std::string_view text;  // the string between the quotes
+  int32_t number = 0;
+  bool isString = false;
+};
+
+bool isNameChar(char c) {
+  return static_cast<unsigned char>(c) > ' ';
+}
+
+// The fast path of the property lines: scans a line in the usual form; false for any other line,
+// which the general parse then takes (and which it alone accepts or rejects).
+bool scanUsualProperty(const char* line, UsualProperty& usual) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* name = p;
+  while (isNameChar(*p)) ++p;
+  if (p == name || (*p != ' ' && *p != '\t')) return false;
+  usual.name = std::string_view(name, static_cast<size_t>(p - name));
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '"') {
+    const char* text = ++p;
+    while (*p != '"' && !bdfIsLineEnd(*p)) ++p;
+    if (*p != '"' || p[1] == '"') return false;  // an open quote or a doubled one
+    usual.text = std::string_view(text, static_cast<size_t>(p - text));
+    usual.isString = true;
+    return true;
+  }
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const char* digits = p;
+  int32_t magnitude = 0;
+  for (; bdfIsDigit(*p) && p - digits < 9; ++p) magnitude = magnitude * 10 + (*p - '0');
+  if (p == digits || bdfIsDigit(*p)) return false;
+  while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+  if (!bdfIsLineEnd(*p)) return false;
+  usual.number = negative ? -magnitude : magnitude;
+  usual.isString = false;
+  return true;
+}
+
+// Interns a line scanned by the fast path as the general parse would.
+bool internUsualProperty(RunContext& run, const UsualProperty& usual, ParsedProperty& property) {
+  property.isString = usual.isString;
+  property.name = atomMake(run, usual.name.data(), static_cast<int>(usual.name.size()), 1);
+  if (property.name == 0) return bdfFail(run, detailBdfPropertyName);
+  property.nameText = usual.name;
+  property.value = usual.number;
+  if (!usual.isString) return true;
+  Atom value = atomMake(run, usual.text.data(), static_cast<int>(usual.text.size()), 1);
+  property.value = static_cast<int32_t>(value);
+  return value != 0;
+}
+
+// Parses one property line; false (with detail 2859 when the name gives no atom) on failure.
+bool parseProperty(RunContext& run, const char* line, ParsedProperty& property) {
+  UsualProperty usual;
+  if (scanUsualProperty(line, usual)) return internUsualProperty(run, usual, property);
+  return parsePropertyGenerally(run, line, property);
 }
 
 Offer setFontAscent(FontInfo& info, BdfState& state, const ParsedProperty& property) {
@@ -130,7 +195,17 @@ constexpr SpecialProperty specialProperties[] = {
     {"RESOLUTION_Y", nullptr, &BdfState::resolutionYProp},
 };
 
+// A bit for the length of each special name: most other names are ruled out by theirs.
+constexpr uint64_t specialNameLengths = [] {
+  uint64_t lengths = 0;
+  for (const SpecialProperty& special : specialProperties)
+    lengths |= uint64_t{1} << special.name.size();
+  return lengths;
+}();
+
 Offer offerSpecial(FontInfo& info, BdfState& state, const ParsedProperty& property) {
+  size_t length = property.nameText.size();
+  if (length >= 64 || (specialNameLengths >> length & 1) == 0) return Offer::kept;
   for (const SpecialProperty& special : specialProperties) {
     if (property.nameText != special.name) continue;
     if (special.consume != nullptr) return special.consume(info, state, property);

@@ -9,6 +9,10 @@
 #include "compiler/core/core.h"
 #include "compiler/source/source.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // True when `line` begins with the characters of `keyword`.
 inline bool bdfIsPrefix(const char* line, const char* keyword) {
   for (; *keyword != '\0'; ++line, ++keyword) {
@@ -25,9 +29,18 @@ inline uint64_t bdfBytesEqual(uint64_t word, uint8_t byte) {
 }
 
 // The position of the first line feed or carriage return among the `count` bytes at `at`, or
-// `count` when there is none; eight bytes at a time.
+// `count` when there is none; sixteen or eight bytes at a time.
 inline size_t bdfFindBreak(const uint8_t* at, size_t count) {
   size_t scanned = 0;
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
+  for (; scanned + 16 <= count; scanned += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + scanned));
+    __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, returns));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+    if (found != 0) return scanned + static_cast<size_t>(std::countr_zero(found));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; scanned + 8 <= count; scanned += 8) {
       uint64_t word = 0;

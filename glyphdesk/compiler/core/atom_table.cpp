@@ -53,7 +53,7 @@ bool matches(const AtomEntry& entry, const char* text, int length, uint32_t hash
 }
 
 // The slot holding the text, or the free slot where it belongs.
-size_t findSlot(const AtomTable& table, const char* text, int length, uint32_t hash) {
+inline size_t findSlot(const AtomTable& table, const char* text, int length, uint32_t hash) {
   size_t size = table.slotCount;
   size_t slot = probeStart(hash, size);
   size_t step = probeStep(hash, size);
@@ -105,15 +105,24 @@ AtomEntry* newEntry(RunContext& run, const char* text, int length, uint32_t hash
   return entry;
 }
 
+// A byte taken as signed, widened to 32 bits.
+uint32_t signedByte(char c) {
+  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+}
+
 }  // namespace
 
 uint32_t atomHash(const char* text, int length) {
-  int32_t h = 0;
-  for (int i = 0; i < length; ++i) {
-    h = static_cast<int32_t>(static_cast<uint32_t>(h) << 3) ^ static_cast<int8_t>(text[i]);
-  }
+  // Each byte is shifted left by 3 for every byte after it: a byte with eleven or more after it
+  // is shifted out of the 32 bits, so only the last eleven bytes count. Two bytes a step:
+  // ((h << 3) ^ a) << 3 ^ b is (h << 6) ^ (a << 3) ^ b.
+  constexpr int countedBytes = 11;
+  int i = std::max(0, length - countedBytes);
+  uint32_t h = 0;
+  if ((length - i) % 2 != 0) h = signedByte(text[i++]);
+  for (; i < length; i += 2) h = (h << 6) ^ (signedByte(text[i]) << 3) ^ signedByte(text[i + 1]);
   // |INT32_MIN| does not exist as a positive value: take the hash as unsigned.
-  return h < 0 ? 0u - static_cast<uint32_t>(h) : static_cast<uint32_t>(h);
+  return static_cast<int32_t>(h) < 0 ? 0u - h : h;
 }
 
 Atom atomMake(RunContext& run, const char* text, int length, int create) {

@@ -56,14 +56,9 @@ FntRowProperties fntRowProperties(RunContext& run, const SnfFont& font) {
 
 namespace {
 
-bool isZeroRecord(const SnfCharInfo& ci) {
-  return ci.leftSideBearing == 0 && ci.rightSideBearing == 0 && ci.characterWidth == 0 &&
-         ci.ascent == 0 && ci.descent == 0;
-}
-
 // The table width of one glyph record; raises `maxWidth` where the rule says so.
 int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
-  if (isZeroRecord(ci)) return 0;
+  if (snfFiveZero(ci)) return 0;
   int l = ci.leftSideBearing, r = ci.rightSideBearing, a = ci.characterWidth;
   int d = r - l;
   int width;
@@ -105,10 +100,12 @@ ResultCode fntRowLayout(int row, const SnfFont& font, FntRowLayout& layout) {
   for (size_t c = 0; c < layout.columns; ++c) {
     const SnfCharInfo& ci = font.charInfos[layout.firstIndex + c];
     layout.widths[c] = glyphWidth(ci, layout.leftAligned, maxWidth);
-    strips += static_cast<uint32_t>(fntStrips(layout.widths[c]));
+    layout.strips[c] = fntStrips(layout.widths[c]);
+    strips += static_cast<uint32_t>(layout.strips[c]);
   }
   int extraStrips = fntStrips(maxWidth);
   layout.widths[layout.columns] = extraStrips * 8;
+  layout.strips[layout.columns] = extraStrips;
   layout.maxWidth = maxWidth;
   layout.stripTotal = strips + static_cast<uint32_t>(extraStrips);
   uint64_t bitmapBytes = uint64_t{layout.stripTotal} * static_cast<uint64_t>(layout.pixHeight);
@@ -181,7 +178,7 @@ void writeTableOf(const FntRowLayout& layout, ByteWriter& out) {
     entry.width = static_cast<uint16_t>(layout.widths[c]);
     entry.offset = static_cast<decltype(entry.offset.get())>(offset);
     std::memcpy(entries + c, &entry, sizeof entry);
-    offset += static_cast<size_t>(fntStrips(layout.widths[c])) * layout.pixHeight;
+    offset += static_cast<size_t>(layout.strips[c]) * layout.pixHeight;
   }
 }
 

@@ -73,6 +73,7 @@ struct FntRowLayout {
   size_t columns = 0;
   size_t firstIndex = 0;       // index of the row's first code in the font's records
   int widths[maxColumns + 1];  // of each character and the extra one (set up to `columns`)
+  int strips[maxColumns + 1];  // the strips of each width
   int maxWidth = 0;
   int pixHeight = 0;
   bool leftAligned = false;

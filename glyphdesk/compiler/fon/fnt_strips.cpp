@@ -1,5 +1,4 @@
-// The strip bitmaps of an FNT row, written front to back: each glyph's pixel runs in turn and the
-// zero gaps between them as the writing passes, so that every byte is written once.
+// The strip bitmaps of an FNT row: the row zeroed in one go, then each glyph's pixel runs in turn.
 #include "fnt_strips.h"
 
 #include <algorithm>
@@ -23,6 +22,28 @@ Word load(const uint8_t* at) {
 template <class Word>
 void store(uint8_t* at, Word value) {
   std::memcpy(at, &value, sizeof value);
+}
+
+// Zeros `count` bytes at `to` in 16-byte stores, inline: a row is a few kilobytes, which the C
+// library's memset would take with a call and a string instruction.
+void zeroBytes(uint8_t* to, size_t count) {
+#if defined(__SSE2__)
+  if (count >= 16) {
+    const __m128i zero = _mm_setzero_si128();
+    auto* at = reinterpret_cast<__m128i*>(to);
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64, at += 4) {
+      _mm_storeu_si128(at, zero);
+      _mm_storeu_si128(at + 1, zero);
+      _mm_storeu_si128(at + 2, zero);
+      _mm_storeu_si128(at + 3, zero);
+    }
+    for (; i + 16 <= count; i += 16) _mm_storeu_si128(at++, zero);
+    if (i < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 16), zero);
+    return;
+  }
+#endif
+  std::memset(to, 0, count);
 }
 
 // `count` bytes of `from`, masked, into `to`: the column of a glyph one byte wide is its rows.
@@ -89,25 +110,6 @@ void splitPairs(uint8_t* left, uint8_t* right, const uint8_t* from, size_t count
   }
 }
 
-// The row's bitmap with the bytes written so far.
-struct RowBits {
-  uint8_t* bytes;
-  size_t size;
-  size_t done = 0;
-
-  // Zeros from `done` up to `at`. A short gap takes one 16-byte store where the row has room:
-  // the bytes past `at` are all written later.
-  void fillTo(size_t at) {
-    size_t count = at - done;
-    if (count > 0 && count <= 16 && size - done >= 16) {
-      std::memset(bytes + done, 0, 16);
-    } else if (count > 0) {
-      std::memset(bytes + done, 0, count);
-    }
-    done = at;
-  }
-};
-
 // What every glyph of the row shares, in locals: the writing of bytes would otherwise have them
 // read again from the layout and the font after every store.
 struct RowFacts {
@@ -127,17 +129,17 @@ struct GlyphPlace {
   uint8_t lastMask = 0xFF;  // the pixels inside the width in a row's last byte
 };
 
-bool placeGlyph(const SnfFont& font, size_t index, RowFacts facts, GlyphPlace& g) {
+bool placeGlyph(const SnfGlyphSource& font, size_t index, RowFacts facts, GlyphPlace& g) {
   int height = 0;
   g.bits = snfGlyphBits(font, index, g.rowBytes, height);
   if (g.bits == nullptr) return false;
-  const SnfCharInfo& ci = font.charInfos[index];
+  const SnfCharInfo& ci = font.records[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
   g.shift = facts.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
   g.top = facts.maxAscent - ci.ascent;
   g.first = std::max(0, -g.top);
   g.last = std::min(height, facts.pixHeight - g.top);
-  g.lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
+  g.lastMask = static_cast<uint8_t>(0xFF << (-width & 7));  // width > 0
   return true;
 }
 
@@ -159,16 +161,15 @@ void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, ui
 
 // A glyph shifted by a part of a byte: byte k of each of its rows goes across strips k and
 // k + 1 of its area (zeroed first), clipped to the area.
-void drawShifted(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
   auto pixHeight = static_cast<size_t>(facts.pixHeight);
-  row.fillTo(area + static_cast<size_t>(strips) * pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   for (int k = 0; k < g.rowBytes; ++k) {
     int bit = k * 8 + g.shift;
     int strip = bit >> 3, offset = bit & 7;
     if (strip >= strips) break;
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    uint8_t* into = row.bytes + area + static_cast<size_t>(strip) * pixHeight + g.top;
+    uint8_t* into = row + area + static_cast<size_t>(strip) * pixHeight + g.top;
     uint8_t* spill = strip + 1 < strips ? into + pixHeight : nullptr;
     drawColumn(g.bits + k, stride, mask, offset, into, spill, g.first, g.last);
   }
@@ -176,7 +177,7 @@ void drawShifted(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area,
 
 // The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
 // a run of its strip, written straight; one and two bytes wide have copies of their own.
-void drawAligned(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
   int skipped = g.shift / 8;  // strips left empty before the glyph's first column
   int columns = std::min(g.rowBytes, strips - skipped);
   if (g.last <= g.first || columns <= 0) return;
@@ -187,46 +188,38 @@ void drawAligned(RowBits& row, const GlyphPlace& g, RowFacts facts, size_t area,
   size_t run =
       area + static_cast<size_t>(skipped) * pixHeight + static_cast<size_t>(g.top + g.first);
   if (g.rowBytes == 1) {
-    row.fillTo(run);
-    copyMasked(row.bytes + run, from, rows, g.lastMask);
-    row.done = run + rows;
+    copyMasked(row + run, from, rows, g.lastMask);
     return;
   }
   if (g.rowBytes == 2 && columns == 2) {
-    row.fillTo(run);
-    row.done = run + rows;
-    row.fillTo(run + pixHeight);  // the gap between the two runs, which are written after it
-    splitPairs(row.bytes + run, row.bytes + run + pixHeight, from, rows, g.lastMask);
-    row.done = run + pixHeight + rows;
+    splitPairs(row + run, row + run + pixHeight, from, rows, g.lastMask);
     return;
   }
   for (int k = 0; k < columns; ++k, run += pixHeight) {
-    row.fillTo(run);
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    gatherMasked(row.bytes + run, from + k, stride, rows, mask);
-    row.done = run + rows;
+    gatherMasked(row + run, from + k, stride, rows, mask);
   }
 }
 
 }  // namespace
 
 void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap) {
-  RowBits row{bitmap, layout.bitmapBytes};
+  zeroBytes(bitmap, layout.bitmapBytes);
   const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
   auto pixHeight = static_cast<size_t>(layout.pixHeight);
   const size_t columns = layout.columns, firstIndex = layout.firstIndex;
+  const SnfGlyphSource glyphs = snfGlyphSource(font);
   size_t area = 0;
   for (size_t c = 0; c < columns; ++c) {
-    int strips = fntStrips(layout.widths[c]);
+    int strips = layout.strips[c];
     GlyphPlace g;
-    if (strips > 0 && placeGlyph(font, firstIndex + c, facts, g)) {
+    if (strips > 0 && placeGlyph(glyphs, firstIndex + c, facts, g)) {
       if (g.shift % 8 == 0) {
-        drawAligned(row, g, facts, area, strips);
+        drawAligned(bitmap, g, facts, area, strips);
       } else {
-        drawShifted(row, g, facts, area, strips);
+        drawShifted(bitmap, g, facts, area, strips);
       }
     }
     area += static_cast<size_t>(strips) * pixHeight;
   }
-  row.fillTo(layout.bitmapBytes);
 }

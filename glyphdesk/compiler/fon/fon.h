@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,15 @@ inline constexpr uint32_t snfExistsBit = 1u << 24;
 
 inline uint32_t snfByteOffset(const SnfCharInfo& ci) {
   return ci.offsetAndExists.get() & snfByteOffsetMask;
+}
+// Whether the five metrics of a record (its first ten bytes) are all 0.
+inline bool snfFiveZero(const SnfCharInfo& ci) {
+  static_assert(offsetof(SnfCharInfo, attributes) == 10);
+  uint64_t first = 0;
+  uint16_t last = 0;
+  std::memcpy(&first, &ci, sizeof first);
+  std::memcpy(&last, reinterpret_cast<const uint8_t*>(&ci) + sizeof first, sizeof last);
+  return (first | last) == 0;
 }
 inline bool snfExists(const SnfCharInfo& ci) {
   return (ci.offsetAndExists.get() & snfExistsBit) != 0;
@@ -110,25 +120,44 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font);
 // Frees what the conversion allocated (not the record's bitmap block).
 void snfFontRelease(SnfFont& font);
 
+// What the bitmap lookup reads of a font, in one place: a loop that writes bytes keeps it in
+// locals, where stores through byte pointers could otherwise change the font's fields.
+struct SnfGlyphSource {
+  const SnfCharInfo* records;
+  const uint8_t* const* bits;
+  size_t count;  // 0 when there are no bitmap pointers
+  const uint8_t* block;
+  size_t blockSize;
+};
+
+inline SnfGlyphSource snfGlyphSource(const SnfFont& font) {
+  size_t count = font.glyphBits != nullptr ? font.charCount : 0;
+  return {font.charInfos.get(), font.glyphBits.get(), count, font.bitmaps, font.bitmapsSize};
+}
+
 // The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
 // glyph does not exist, has no pixels or does not lie wholly inside the font's block.
-inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
+inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int& rowBytes,
+                                   int& height) {
   rowBytes = 0;
   height = 0;
-  if (index >= font.charCount || font.glyphBits == nullptr) return nullptr;
-  const SnfCharInfo& ci = font.charInfos[index];
-  const uint8_t* bits = font.glyphBits[index];
+  if (index >= font.count) return nullptr;
+  const SnfCharInfo& ci = font.records[index];
+  const uint8_t* bits = font.bits[index];
   int width = ci.rightSideBearing - ci.leftSideBearing;
   int rows = ci.ascent + ci.descent;
   if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
   size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  if (bits < font.bitmaps || static_cast<size_t>(bits - font.bitmaps) > font.bitmapsSize ||
-      font.bitmapsSize - static_cast<size_t>(bits - font.bitmaps) < bytes) {
-    return nullptr;
-  }
+  // Below the block the difference wraps past its size.
+  size_t offset = reinterpret_cast<uintptr_t>(bits) - reinterpret_cast<uintptr_t>(font.block);
+  if (offset > font.blockSize || font.blockSize - offset < bytes) return nullptr;
   rowBytes = (width + 7) >> 3;
   height = rows;
   return bits;
+}
+
+inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
+  return snfGlyphBits(snfGlyphSource(font), index, rowBytes, height);
 }
 
 // ---- Output files: made whole out of sight and put in place in one step when complete; every

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "compiler/core/core.h"
@@ -44,11 +45,6 @@ void headerFromInfo(const FontInfo& info, SnfHeader& h) {
   h.glyphSets = 1;
 }
 
-bool fiveZero(const GlyphMetrics& m) {
-  return m.ascent == 0 && m.descent == 0 && m.leftSideBearing == 0 && m.rightSideBearing == 0 &&
-         m.characterWidth == 0;
-}
-
 // The six fields of a glyph record; the rest zero. On a little-endian host the metrics are the
 // record's first twelve bytes as they stand.
 SnfCharInfo recordOf(const GlyphMetrics& m) {
@@ -62,33 +58,47 @@ SnfCharInfo recordOf(const GlyphMetrics& m) {
   return ci;
 }
 
-// One glyph record (and its bitmap in `bits`, set when it has one); adds its estimated bitmap
-// bytes to `rowBytes`.
-ResultCode glyphRecord(const BitmapFont& bf, const CharInfo& glyph, SnfCharInfo& out,
-                       const uint8_t*& bits, uint64_t& rowBytes) {
+// What the records made so far add up to. In locals of the loop: the records' byte-wise stores
+// could otherwise change anything behind a reference.
+struct RecordSums {
+  uint64_t rowBytes = 0;     // the estimated bitmap bytes of the row
+  int smallest = INT16_MAX;  // ink widths
+  int largest = 0;
+  SnfBounds bounds;  // of the records that exist; a missing one noted
+};
+
+// One glyph record (and its bitmap in `bits`, set when it lies in `block`), added to `sums`.
+ResultCode glyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& glyph,
+                       SnfCharInfo& out, const uint8_t*& bits, RecordSums& sums) {
   const GlyphMetrics& m = glyph.metrics;
   int width = m.rightSideBearing - m.leftSideBearing;
   int height = m.ascent + m.descent;
   if (width < 0 || width > INT16_MAX || height < 0 || height > INT16_MAX) return resultFailed;
+  sums.smallest = std::min(sums.smallest, width);
+  sums.largest = std::max(sums.largest, width);
   SnfCharInfo ci = recordOf(m);
-  if (!fiveZero(m)) {
+  if (!snfFiveZero(ci)) {
     uint32_t word = snfExistsBit;
-    const uint8_t* block = bf.bitmaps.get();
-    if (glyph.bits != nullptr && block != nullptr && glyph.bits >= block &&
-        glyph.bits <= block + bf.bitmapsSize) {
-      size_t offset = static_cast<size_t>(glyph.bits - block);
+    // Below the block the difference wraps past its size.
+    size_t offset = reinterpret_cast<uintptr_t>(glyph.bits) - reinterpret_cast<uintptr_t>(block);
+    if (glyph.bits != nullptr && block != nullptr && offset <= blockSize) {
       if (offset > snfByteOffsetMask) return resultTooLarge;
       word |= static_cast<uint32_t>(offset);
       bits = glyph.bits;
     }
     ci.offsetAndExists = word;
-    rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+    sums.rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+    sums.bounds.add(ci);
+  } else {
+    sums.bounds.missing = true;
   }
   out = ci;
   return resultSuccess;
 }
 
-ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont& font) {
+// The glyph records with their bounds (the records that exist; a missing one noted).
+ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont& font,
+                             SnfBounds& bounds) {
   const BitmapFont& bf = *record.font;
   size_t columns = encodingColumns(record.info), rows = encodingRows(record.info);
   if (columns == 0 || rows == 0 || bf.encoding == nullptr) return resultFailed;
@@ -97,29 +107,31 @@ ResultCode buildGlyphRecords(RunContext& run, const FontRecord& record, SnfFont&
   font.charInfos = memAllocArrayUninit<SnfCharInfo>(run, font.charCount);
   font.glyphBits = memAllocArrayUninit<const uint8_t*>(run, font.charCount);
   if (font.charInfos == nullptr || font.glyphBits == nullptr) return resultFailed;
-  font.bitmaps = bf.bitmaps.get();
-  font.bitmapsSize = bf.bitmapsSize;
-  int smallest = INT16_MAX, largest = 0;
+  const uint8_t* block = font.bitmaps = bf.bitmaps.get();
+  const size_t blockSize = font.bitmapsSize = bf.bitmapsSize;
+  const CharInfo* const* encoding = bf.encoding.get();
+  SnfCharInfo* records = font.charInfos.get();
+  const uint8_t** bits = font.glyphBits.get();
+  RecordSums sums;
   for (size_t r = 0; r < rows; ++r) {
-    uint64_t rowBytes = 0;
+    sums.rowBytes = 0;
     for (size_t i = r * columns; i < (r + 1) * columns; ++i) {
-      const CharInfo* glyph = bf.encoding[i];
-      font.glyphBits[i] = nullptr;
+      const CharInfo* glyph = encoding[i];
+      bits[i] = nullptr;
       if (glyph == nullptr) {
-        font.charInfos[i] = SnfCharInfo{};
+        records[i] = SnfCharInfo{};
+        sums.bounds.missing = true;
         continue;
       }
-      ResultCode result = glyphRecord(bf, *glyph, font.charInfos[i], font.glyphBits[i], rowBytes);
+      ResultCode result = glyphRecord(block, blockSize, *glyph, records[i], bits[i], sums);
       if (result != resultSuccess) return result;
-      int ink = glyph->metrics.rightSideBearing - glyph->metrics.leftSideBearing;
-      smallest = std::min(smallest, ink);
-      largest = std::max(largest, ink);
     }
-    font.totalBitmapBytes += rowBytes;
-    if (rowBytes > 20000) font.useWideFnt = true;
+    font.totalBitmapBytes += sums.rowBytes;
+    if (sums.rowBytes > 20000) font.useWideFnt = true;
   }
-  font.maxInkWidth = static_cast<int16_t>(largest);
-  font.avgInkWidth = static_cast<int16_t>((smallest + largest) / 2);
+  bounds = sums.bounds;
+  font.maxInkWidth = static_cast<int16_t>(sums.largest);
+  font.avgInkWidth = static_cast<int16_t>((sums.smallest + sums.largest) / 2);
   return resultSuccess;
 }
 
@@ -220,10 +232,11 @@ ResultCode snfFontBuild(RunContext& run, FontRecord& record, SnfFont& font) {
   if (record.font == nullptr) return resultFailed;
   font.origin = record.origin;
   headerFromInfo(record.info, font.header);
-  ResultCode result = buildGlyphRecords(run, record, font);
+  SnfBounds bounds;
+  ResultCode result = buildGlyphRecords(run, record, font, bounds);
   if (result == resultSuccess) {
     if (record.origin == FontOrigin::bdf) {
-      snfRecomputeBdf(run, font, measuredInk(record));
+      snfRecomputeBdf(run, font, bounds, measuredInk(record));
     } else {
       takePcfInkMetrics(run, record, font);
     }

@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 bool sameSix(const SnfCharInfo& a, const SnfCharInfo& b) {
@@ -164,6 +160,24 @@ SnfCharInfo readInkRecord(const SnfFont& font, const BitmapFont& read, size_t in
   return ink;
 }
 
+// Marks a record existing or missing in place: bit 24 of its last field is bit 0 of its byte 3.
+void markExists(SnfCharInfo& ci, bool exists) {
+  uint8_t& byte = ci.offsetAndExists.bytes[3];
+  byte = static_cast<uint8_t>((byte & 0xFE) | (exists ? 1 : 0));
+}
+
+// Sets a record's exists bit (a record with all five metrics 0 is missing) and takes it into
+// `bounds`.
+void addMarked(SnfCharInfo& ci, SnfBounds& bounds) {
+  bool exists = !snfFiveZero(ci);
+  markExists(ci, exists);
+  if (exists) {
+    bounds.add(ci);
+  } else {
+    bounds.missing = true;
+  }
+}
+
 void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
@@ -171,12 +185,12 @@ void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   if (h.terminalFont == 0) return;
   MemArray<SnfCharInfo> table = memAllocArrayUninit<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
+  SnfBounds bounds;
   for (size_t i = 0; i < font.charCount; ++i) {  // every record set
     table[i] = read != nullptr ? readInkRecord(font, *read, i) : inkRecord(font, i);
+    addMarked(table[i], bounds);
   }
-  int overlap = 0;
-  bool missing = false;
-  snfComputeBounds(table.get(), font.charCount, font.inkMin, font.inkMax, overlap, missing);
+  bounds.take(font.inkMin, font.inkMax);
   font.inkInfos = std::move(table);
   h.flags = h.flags.get() | snfFlagInkMetrics;
 }
@@ -187,115 +201,13 @@ void setFlag(SnfHeader& h, uint32_t bit, bool on) {
 
 }  // namespace
 
-namespace {
-
-// The field-wise bounds over the existing records, with the overlap and whether one is missing.
-struct Bounds {
-  int16_t min[6] = {INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, INT16_MAX, -1};  // attributes ANDed
-  int16_t max[6] = {INT16_MIN, INT16_MIN, 0, INT16_MIN, INT16_MIN, 0};           // attributes ORed
-  int widest = INT16_MIN;
-  bool missing = false;
-};
-
-// Marks a record existing or missing in place: bit 24 of its last field is bit 0 of its byte 3.
-void markExists(SnfCharInfo& ci, bool exists) {
-  uint8_t& byte = ci.offsetAndExists.bytes[3];
-  byte = static_cast<uint8_t>((byte & 0xFE) | (exists ? 1 : 0));
-}
-
-#if defined(__SSE2__)
-// The fast path: a record's six 16-bit fields are lanes of one vector (the host is
-// little-endian), taken by lane-wise minimum and maximum, the attributes by AND and OR.
-void addBounds(SnfCharInfo* records, size_t count, Bounds& b) {
-  auto load = [](const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); };
-  alignas(16) int16_t lanes[8] = {};
-  std::memcpy(lanes, b.min, sizeof b.min);
-  __m128i mins = load(lanes), ands = mins;
-  std::memcpy(lanes, b.max, sizeof b.max);
-  __m128i maxs = load(lanes), ors = maxs;
-  int widest = b.widest;
-  bool missing = false;
-  for (size_t i = 0; i < count; ++i) {
-    SnfCharInfo& ci = records[i];
-    __m128i record = load(&ci);
-    int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(record, _mm_setzero_si128())) & 0x3FF;
-    bool exists = zeros != 0x3FF;  // a record with all five metrics 0 is missing
-    markExists(ci, exists);
-    if (!exists) {
-      missing = true;
-      continue;
-    }
-    mins = _mm_min_epi16(mins, record);
-    maxs = _mm_max_epi16(maxs, record);
-    ands = _mm_and_si128(ands, record);
-    ors = _mm_or_si128(ors, record);
-    widest = std::max(widest, ci.rightSideBearing - ci.characterWidth);
-  }
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), mins);
-  std::memcpy(b.min, lanes, 5 * sizeof(int16_t));
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ands);
-  b.min[5] = lanes[5];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), maxs);
-  std::memcpy(b.max, lanes, 5 * sizeof(int16_t));
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), ors);
-  b.max[5] = lanes[5];
-  b.widest = widest;
-  b.missing = b.missing || missing;
-}
-#else
-void addBounds(SnfCharInfo* records, size_t count, Bounds& b) {
-  for (size_t i = 0; i < count; ++i) {
-    SnfCharInfo& ci = records[i];
-    int16_t fields[6] = {ci.leftSideBearing, ci.rightSideBearing,
-                         ci.characterWidth,  ci.ascent,
-                         ci.descent,         static_cast<int16_t>(ci.attributes.get())};
-    bool exists = (fields[0] | fields[1] | fields[2] | fields[3] | fields[4]) != 0;
-    markExists(ci, exists);
-    if (!exists) {
-      b.missing = true;
-      continue;
-    }
-    for (int f = 0; f < 5; ++f) {
-      b.min[f] = std::min(b.min[f], fields[f]);
-      b.max[f] = std::max(b.max[f], fields[f]);
-    }
-    b.min[5] = static_cast<int16_t>(b.min[5] & fields[5]);
-    b.max[5] = static_cast<int16_t>(b.max[5] | fields[5]);
-    b.widest = std::max(b.widest, fields[1] - fields[2]);
-  }
-}
-#endif
-
-void setBounds(SnfCharInfo& to, const int16_t (&fields)[6]) {
-  to = SnfCharInfo{};
-  to.leftSideBearing = fields[0];
-  to.rightSideBearing = fields[1];
-  to.characterWidth = fields[2];
-  to.ascent = fields[3];
-  to.descent = fields[4];
-  to.attributes = static_cast<uint16_t>(fields[5]);
-}
-
-}  // namespace
-
-void snfComputeBounds(SnfCharInfo* records, size_t count, SnfCharInfo& mn, SnfCharInfo& mx,
-                      int& overlap, bool& anyMissing) {
-  Bounds bounds;
-  addBounds(records, count, bounds);
-  setBounds(mn, bounds.min);
-  setBounds(mx, bounds.max);
-  overlap = bounds.widest;
-  anyMissing = bounds.missing;
-}
-
-void snfRecomputeBdf(RunContext& run, SnfFont& font, const BitmapFont* read) {
+void snfRecomputeBdf(RunContext& run, SnfFont& font, const SnfBounds& bounds,
+                     const BitmapFont* read) {
   SnfHeader& h = font.header;
-  int overlap = 0;
-  bool missing = false;
-  snfComputeBounds(font.charInfos.get(), font.charCount, h.minbounds, h.maxbounds, overlap,
-                   missing);
+  bounds.take(h.minbounds, h.maxbounds);
+  int overlap = bounds.widest;
   h.noOverlap = h.minbounds.leftSideBearing >= overlap ? 1 : 0;
-  h.allExist = missing ? 0 : 1;
+  h.allExist = bounds.missing ? 0 : 1;
   if (wantsCellPadding(h) && padToCells(run, font)) read = nullptr;  // the ink is redrawn
   bool constant = sameSix(h.minbounds, h.maxbounds);
   const SnfCharInfo& mx = h.maxbounds;

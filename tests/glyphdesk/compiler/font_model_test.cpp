@@ -94,6 +94,22 @@ TEST(Atoms, HashOfMostNegativeValueStaysInRange) {
   atomsFree(run);
 }
 
+TEST(Atoms, HashOfLongTextsFollowsTheRuleOverEveryByte) {
+  // The rule as it stands: h = (h << 3) ^ byte (signed) over every byte, then |h|.
+  auto byRule = [](const std::string& text) {
+    uint32_t h = 0;
+    for (char c : text)
+      h = (h << 3) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+    auto value = static_cast<int32_t>(h);
+    return value < 0 ? 0u - h : h;
+  };
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text.push_back(static_cast<char>(i % 3 == 0 ? 0x80 + i : 'A' + i));
+    EXPECT_EQ(atomHash(text.data(), static_cast<int>(text.size())), byRule(text)) << i;
+  }
+}
+
 TEST(BitmapOps, ReorderAndRepad) {
   uint8_t bytes[4] = {0x01, 0x80, 0xF0, 0x12};
   bitOrderInvert(bytes, 4);

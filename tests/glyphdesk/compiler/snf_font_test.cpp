@@ -215,6 +215,31 @@ TEST_F(SnfFontTest, GlyphWithoutBitmapIsBlank) {
   EXPECT_EQ(snfGlyphBits(font, 1, rowBytes, height), nullptr);
 }
 
+TEST_F(SnfFontTest, BitmapLookupTakesOnlyBitmapsWhollyInsideTheBlock) {
+  TestFont t;
+  t.fontAscent = 4;
+  t.glyphs = {solidGlyph('a', 0, 4, 4, 4, 0), solidGlyph('b', 0, 12, 13, 4, 0)};
+  record = buildFontRecord(run, t);
+  ASSERT_EQ(snfFontBuild(run, *record, font), resultSuccess);
+  int rowBytes = 0, height = 0;
+  ASSERT_NE(snfGlyphBits(font, 1, rowBytes, height), nullptr);
+  EXPECT_EQ(rowBytes, 2);
+  EXPECT_EQ(height, 4);
+  auto end = static_cast<size_t>(font.glyphBits[1] - font.bitmaps) + 2 * 4;
+  font.bitmapsSize = end;  // the last glyph ends where the block does
+  EXPECT_NE(snfGlyphBits(font, 1, rowBytes, height), nullptr);
+  font.bitmapsSize = end - 1;  // its last byte is outside
+  EXPECT_EQ(snfGlyphBits(font, 1, rowBytes, height), nullptr);
+  EXPECT_EQ(rowBytes, 0);
+  EXPECT_NE(snfGlyphBits(font, 0, rowBytes, height), nullptr);
+  const uint8_t elsewhere[8] = {};
+  font.glyphBits[0] = elsewhere;  // another block, below or above this one
+  EXPECT_EQ(snfGlyphBits(font, 0, rowBytes, height), nullptr);
+  EXPECT_EQ(snfGlyphBits(font, 2, rowBytes, height), nullptr);  // past the range
+  font.glyphBits.reset();
+  EXPECT_EQ(snfGlyphBits(font, 1, rowBytes, height), nullptr);
+}
+
 TEST_F(SnfFontTest, EveryAllocationFailureAnswers80AndLeavesNothing) {
   TestFont t = asciiRow(FontOrigin::pcf);
   t.pcfInkMetrics = true;
