@@ -16,6 +16,13 @@ inline constexpr int64_t initialGlyphRoom = 1024;
 inline constexpr uint64_t blockSlack = uint64_t{1} << 20;
 inline constexpr int codeSpace = 65536;
 
+// The ink record a glyph is read with when the read does not find its ink (lefter than right: no
+// tight box is); the completion measures those glyphs' bitmaps.
+inline constexpr GlyphMetrics bdfInkUnknown{1, 0, 0, 0, 0, 0};
+inline bool bdfInkKnown(const GlyphMetrics& ink) {
+  return ink.leftSideBearing <= ink.rightSideBearing;
+}
+
 // What the lines of one glyph before its bitmap say; of the name only what the digit widths and
 // the x height ask for: its length and its first character.
 struct GlyphLines {
@@ -60,6 +67,9 @@ struct GlyphReader {
   size_t used = 0;               // bytes of font.bitmaps taken
   MemArray<uint32_t> rows[256];  // per row of codes: glyph index + 1 per column, 0 for none
   RepeatedLines repeated;
+  // The advance of the first glyph that is not blank: a font whose glyphs differ from it never has
+  // constant metrics, and keeps no ink records.
+  int32_t firstAdvance = INT32_MIN;
   const char* line = nullptr;
   size_t lineLength = 0;
   size_t takenName = 0;  // the name's length when the line is a STARTCHAR line the fast path took
@@ -107,6 +117,8 @@ uint8_t bdfHexPair(char high, char low);
 
 // Reads the rows of a kept glyph and its ENDCHAR, storing them when `store` is set; false when
 // its bytes cannot be had. A glyph without ENDCHAR keeps zeroed bytes (detail 2850 is left).
+// Sets the glyph's ink record when the font keeps them (bdfInkUnknown where the rows' decoding
+// did not find the ink).
 bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store);
 // Consumes the bitmap lines of an unencoded glyph (detail 2851 when ENDCHAR is missing).
 void bdfSkipGlyphBitmap(GlyphReader& reader, int height);

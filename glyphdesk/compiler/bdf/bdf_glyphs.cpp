@@ -99,6 +99,8 @@ bool reserveGlyph(GlyphReader& reader) {
   if (!memResizeArray(reader.run, reader.font.metrics, grown)) {
     return bdfFail(reader.run, detailBdfCharsAlloc);
   }
+  MemArray<GlyphMetrics>& ink = reader.font.inkMetrics;
+  if (ink && !memResizeArray(reader.run, ink, grown)) ink.reset();  // the font does without
   reader.capacity = grown;
   return true;
 }
@@ -144,6 +146,10 @@ bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
   glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
   glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
   glyph.metrics.attributes = lines.attributes;
+  if (reader.font.inkMetrics && !glyphIsBlank(glyph.metrics)) {
+    if (reader.firstAdvance == INT32_MIN) reader.firstAdvance = lines.advance;
+    if (lines.advance != reader.firstAdvance) reader.font.inkMetrics.reset();
+  }
   if (!bdfReadGlyphBitmap(reader, glyph, store)) return false;
   reader.font.numChars = ++reader.kept;
   return true;
@@ -233,6 +239,8 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   auto room = static_cast<size_t>(std::min(chars, initialGlyphRoom));
   record.font->metrics = memAllocArrayUninit<CharInfo>(run, room);  // each kept glyph is set
   if (!record.font->metrics) return bdfFail(run, detailBdfCharsAlloc);
+  // The ink records go with the glyphs; without memory for them the font does without.
+  record.font->inkMetrics = memAllocArrayUninit<GlyphMetrics>(run, room);
   reader.capacity = room;
   reader.info.firstRow = reader.info.firstCol = 256;
   reader.info.lastRow = reader.info.lastCol = 0;
