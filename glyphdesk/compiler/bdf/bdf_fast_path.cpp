@@ -88,12 +88,23 @@ bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
   return true;
 }
 
+// Whether the metric values need no rule's detail, as the rules read them.
+bool plainMetrics(const RepeatedLines& kept) {
+  const int32_t* swidth = kept.swidth;
+  const int32_t* dwidth = kept.dwidth;
+  const int32_t* bbx = kept.bbx;
+  return swidth[1] == 0 && dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
+         bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
+         bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
+         bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
+}
+
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
-// same, else scanned (and kept when they fit).
+// same, else scanned (and kept when they fit); false when they are not plain.
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
   if (kept.length > 0 && std::memcmp(scan.at, kept.text, kept.length) == 0) {
     scan.at += kept.length;
-    return true;
+    return kept.plain;
   }
   const uint8_t* start = scan.at;
   kept.length = 0;
@@ -102,11 +113,12 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
     return false;
   }
   auto length = static_cast<size_t>(scan.at - start);
+  kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
     std::memcpy(kept.text, start, length);
     kept.length = length;
   }
-  return true;
+  return kept.plain;
 }
 
 }  // namespace
@@ -121,15 +133,9 @@ bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
       !scan.lineEnd() || !scanMetricLines(scan, reader.repeated)) {
     return false;
   }
-  const int32_t* swidth = reader.repeated.swidth;
+  if (encoding[0] < 0 || encoding[0] >= codeSpace || encoding[1] < -1) return false;
   const int32_t* dwidth = reader.repeated.dwidth;
   const int32_t* bbx = reader.repeated.bbx;
-  bool plain = encoding[0] >= 0 && encoding[0] < codeSpace && encoding[1] >= -1 && swidth[1] == 0 &&
-               dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
-               bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
-               bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
-               bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
-  if (!plain) return false;
   glyph.code = encoding[0];
   glyph.advance = dwidth[0];
   glyph.width = bbx[0];

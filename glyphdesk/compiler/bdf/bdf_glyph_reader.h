@@ -41,6 +41,7 @@ struct RepeatedLines {
   uint8_t text[capacity];
   size_t length = 0;  // 0: none kept
   int32_t swidth[2], dwidth[2], bbx[4];
+  bool plain = false;  // whether the values need no rule's detail
 };
 
 struct GlyphReader {
