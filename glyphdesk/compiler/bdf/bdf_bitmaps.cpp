@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bdf_glyph_reader.h"
+#include "bdf_rows.h"
 #include "compiler/core/core.h"
 
 namespace {
@@ -66,17 +67,6 @@ bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
   return true;
 }
 
-// Zeroes the bytes of a glyph's bitmap that its first `whole` rows (`usedBytes` of each set)
-// left unset.
-void zeroUnset(uint8_t* bits, size_t size, int whole, size_t rowBytes, size_t usedBytes) {
-  size_t taken = static_cast<size_t>(whole) * rowBytes;
-  if (taken < size) std::memset(bits + taken, 0, size - taken);
-  if (rowBytes == usedBytes) return;
-  for (int row = 0; row < whole; ++row) {
-    std::memset(bits + static_cast<size_t>(row) * rowBytes + usedBytes, 0, rowBytes - usedBytes);
-  }
-}
-
 // One row of `length` hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of
 // `width` pixels; an odd digit count gets a trailing 0.
 void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, int width) {
@@ -89,35 +79,13 @@ void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, in
   }
 }
 
-void reorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
-  if (format.bitOrder == 0) bitOrderInvert(bits, size);
-  if (format.byteOrder == format.bitOrder) return;
-  if (format.scanUnit == 2) byteSwap2(bits, size);
-  if (format.scanUnit == 4) byteSwap4(bits, size);
-}
-
-// The byte of every two characters as a 16-bit load from memory takes them (little-endian: the
-// first in the low byte) when both are hexadecimal digits; 0x100 otherwise.
-constexpr std::array<uint16_t, 65536> makeHexPairs() {
-  std::array<uint16_t, 65536> pairs{};
-  for (unsigned index = 0; index < 65536; ++index) {
-    unsigned high = bdfHexValues[index & 0xFF];
-    unsigned low = bdfHexValues[index >> 8];
-    pairs[index] = static_cast<uint16_t>((high | low) < 16 ? high << 4 | low : 0x100);
-  }
-  return pairs;
-}
-
-// Made when the program starts where the compiler cannot make it at compile time.
-const std::array<uint16_t, 65536> hexPairs = makeHexPairs();
-
 // Decodes `count` pairs of hexadecimal digits at `at` into `out`; false at the first pair that
 // is not two digits.
 bool decodePairs(const uint8_t* at, size_t count, uint8_t* out) {
   for (size_t i = 0; i < count; ++i) {
     uint16_t two = 0;
     std::memcpy(&two, at + 2 * i, 2);
-    unsigned value = hexPairs[two];
+    unsigned value = bdfHexPairs[two];
     if (value > 0xFF) return false;
     out[i] = static_cast<uint8_t>(value);
   }
@@ -170,117 +138,19 @@ bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBy
   return true;
 }
 
-// Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
-// when any pair is not two digits (`out` then holds bytes to be discarded). decodeHex keeps
-// decodePairs: its slower loop rewrites only the bytes before the first pair that is not.
-bool decodeRowPairs(const uint8_t* at, size_t count, uint8_t* out) {
-  unsigned all = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t two = 0;
-    std::memcpy(&two, at + 2 * i, 2);
-    unsigned value = hexPairs[two];
-    all |= value;
-    out[i] = static_cast<uint8_t>(value);
-  }
-  return all <= 0xFF;
-}
-
-// The ink of a glyph's rows where the decoding finds it (rows of at most four bytes, all of them
-// decoded): the rows' bytes ORed together (the first in the low byte), the first and last row
-// with ink.
-struct RowInk {
-  bool known = false;
-  uint32_t combined = 0;
-  int first = 0, last = 0;
-};
-
-// The row of `fixedBytes` bytes at `at` as a word, the first byte in the low byte.
-template <size_t fixedBytes>
-uint32_t rowWord(const uint8_t* at) {
-  uint32_t word = 0;
-  std::memcpy(&word, at, fixedBytes);
-  return word;
-}
-
-// One row of `fixedBytes` (at most four) pairs of hexadecimal digits at `at` as a word, the
-// first byte in the low byte; false when any pair is not two digits.
-template <size_t fixedBytes>
-bool decodeRowWord(const uint8_t* at, uint32_t& word) {
-  unsigned all = 0;
-  uint32_t value = 0;
-  for (size_t i = 0; i < fixedBytes; ++i) {
-    uint16_t two = 0;
-    std::memcpy(&two, at + 2 * i, 2);
-    unsigned pair = hexPairs[two];
-    all |= pair;
-    value |= pair << (8 * i);
-  }
-  word = value;
-  return all <= 0xFF;
-}
-
-// Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
-// digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
-// `usedBytes` where it is known when compiled (the common narrow glyphs, whose rows are ORed
-// into `ink`), else 0.
-template <size_t fixedBytes>
-int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* bits,
-               size_t rowBytes, int height, uint8_t lastMask, RowInk& ink) {
-  static_assert(fixedBytes <= sizeof ink.combined);
-  size_t bytes = fixedBytes != 0 ? fixedBytes : usedBytes;
-  size_t stride = 2 * bytes + 1;
-  auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
-  int row = 0;
-  uint32_t combined = 0;
-  constexpr size_t lastShift = fixedBytes != 0 ? 8 * (fixedBytes - 1) : 0;
-  uint32_t mask = ~(uint32_t{static_cast<uint8_t>(~lastMask)} << lastShift);
-#pragma GCC unroll 4
-  for (; row < rows; ++row, at += stride) {
-    if (at[stride - 1] != '\n') break;
-    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
-    if constexpr (fixedBytes != 0) {
-      uint32_t word = 0;
-      if (!decodeRowWord<fixedBytes>(at, word)) break;
-      word &= mask;
-      std::memcpy(out, &word, fixedBytes);
-      combined |= word;
-    } else {
-      if (!decodeRowPairs(at, bytes, out)) {
-        std::memset(out, 0, bytes);
-        break;
-      }
-      out[bytes - 1] &= lastMask;
-    }
-  }
-  if constexpr (fixedBytes != 0) {
-    ink.known = row == height;
-    ink.combined = combined;
-    if (ink.known && combined != 0) {  // some row has ink: both scans stop at it
-      while (rowWord<fixedBytes>(bits + static_cast<size_t>(ink.first) * rowBytes) == 0) {
-        ++ink.first;
-      }
-      ink.last = height - 1;
-      while (rowWord<fixedBytes>(bits + static_cast<size_t>(ink.last) * rowBytes) == 0) {
-        --ink.last;
-      }
-    }
-  }
-  return row;
-}
-
 // Takes the rows from the first on that lie in the source's window as `usedBytes` pairs of
 // hexadecimal digits and a line feed each, decoded straight into `bits`; answers how many.
 int takeWholeRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes,
-                  RowInk& ink) {
+                  BdfRowInk& ink) {
   auto usedBytes = static_cast<size_t>(width + 7) / 8;
   if (std::endian::native != std::endian::little || bits == nullptr || usedBytes == 0) return 0;
   FontSource& source = reader.source;
   auto available = static_cast<size_t>(std::max(source.left, 0));
   auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
-  auto decode = usedBytes == 1   ? decodeRows<1>
-                : usedBytes == 2 ? decodeRows<2>
-                : usedBytes == 3 ? decodeRows<3>
-                                 : decodeRows<0>;
+  auto decode = usedBytes == 1   ? bdfDecodeRows<1>
+                : usedBytes == 2 ? bdfDecodeRows<2>
+                : usedBytes == 3 ? bdfDecodeRows<3>
+                                 : bdfDecodeRows<0>;
   int rows = decode(source.cursor, available, usedBytes, bits, rowBytes, height, lastMask, ink);
   size_t taken = static_cast<size_t>(rows) * (2 * usedBytes + 1);
   source.cursor += taken;
@@ -309,21 +179,6 @@ bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t 
   return lastWasEndChar;
 }
 
-// The ink record of a glyph whose rows' decoding found their ink, as the completion would
-// measure it over the stored rows.
-GlyphMetrics inkOf(const GlyphMetrics& box, const RowInk& ink) {
-  GlyphMetrics record{box.leftSideBearing, box.leftSideBearing, box.characterWidth, 0, 0,
-                      box.attributes};
-  if (ink.combined == 0) return record;
-  uint32_t pixels = __builtin_bswap32(ink.combined);  // the leftmost pixel in the top bit
-  record.ascent = static_cast<int16_t>(box.ascent - ink.first);
-  record.descent = static_cast<int16_t>(ink.last + 1 - box.ascent);
-  record.leftSideBearing = static_cast<int16_t>(box.leftSideBearing + std::countl_zero(pixels));
-  record.rightSideBearing =
-      static_cast<int16_t>(box.leftSideBearing + 32 - std::countr_zero(pixels));
-  return record;
-}
-
 }  // namespace
 
 uint8_t bdfHexPair(char high, char low) {
@@ -343,10 +198,10 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   glyph.bits = nullptr;
   if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
   uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
-  RowInk ink;
+  BdfRowInk ink;
   int whole = takeWholeRows(reader, bits, width, height, rowBytes, ink);
   auto usedBytes = static_cast<size_t>(width + 7) / 8;
-  if (size > 0) zeroUnset(bits, size, whole, rowBytes, usedBytes);
+  if (size > 0) bdfZeroUnset(bits, size, whole, rowBytes, usedBytes);
   GlyphMetrics* inkRecord =
       reader.font.inkMetrics ? &reader.font.inkMetrics[static_cast<size_t>(reader.kept)] : nullptr;
   if (inkRecord != nullptr) *inkRecord = bdfInkUnknown;
@@ -360,9 +215,9 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
     }
   }
   if (inkRecord != nullptr && ink.known) {
-    *inkRecord = inkOf(glyph.metrics, ink);
+    *inkRecord = bdfInkOf(glyph.metrics, ink);
   }
-  if (size > 0) reorderBits(glyph.bits, size, reader.format);
+  if (size > 0) bdfReorderBits(glyph.bits, size, reader.format);
   return true;
 }
 

@@ -103,10 +103,58 @@ struct GlyphReader {
   }
 };
 
+// Whether the glyph's bitmap alone fits an FNT row: its strips times its height, at the least.
+inline bool bdfFitsFntRow(const GlyphLines& glyph) {
+  auto strips = static_cast<uint64_t>(fntStrips(glyph.width));
+  return strips * static_cast<uint64_t>(glyph.height) <= fntMaxBitmapBytes;
+}
+
+// Counts a glyph named by one digit or "x" into the digit widths or the x height.
+inline void bdfCountNamedGlyph(BdfState& state, const GlyphLines& glyph) {
+  if (glyph.nameLength != 1) return;
+  if (glyph.initial >= '0' && glyph.initial <= '9') {
+    if (state.digitCount == INT32_MAX) return;
+    state.digitWidths += glyph.advance;
+    ++state.digitCount;
+  } else if (glyph.initial == 'x') {
+    int32_t top = glyph.height + glyph.yOffset;
+    state.exHeight = top > 0 ? top : glyph.height;
+  }
+}
+
+// Sets the metrics of the glyph at index `kept` from its lines; a font whose glyphs do not all
+// advance alike can never have constant metrics, and drops its ink records.
+inline CharInfo& bdfSetGlyphMetrics(GlyphReader& reader, const GlyphLines& lines) {
+  CharInfo& glyph = reader.font.metrics[static_cast<size_t>(reader.kept)];
+  glyph.metrics.leftSideBearing = static_cast<int16_t>(lines.xOffset);
+  glyph.metrics.rightSideBearing = static_cast<int16_t>(lines.xOffset + lines.width);
+  glyph.metrics.characterWidth = static_cast<int16_t>(lines.advance);
+  glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
+  glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
+  glyph.metrics.attributes = lines.attributes;
+  if (reader.font.inkMetrics && !glyphIsBlank(glyph.metrics)) {
+    if (reader.firstAdvance == INT32_MIN) reader.firstAdvance = lines.advance;
+    if (lines.advance != reader.firstAdvance) reader.font.inkMetrics.reset();
+  }
+  return glyph;
+}
+
+// Gives the glyph at index `kept` its slot in the encoding rows (codes above 65535 keep it
+// unencoded), making room in the glyph array; false when memory or the limits refuse it. Giving
+// the same glyph its slot again changes nothing.
+bool bdfPlaceGlyph(GlyphReader& reader, int64_t code);
+
 // Fast path: STARTCHAR (current) to BBX for a glyph whose lines lie in the source's window as
 // the tools write them and whose values need no rule's detail, as the rules read them; false
 // (nothing consumed) for any other.
 bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph);
+// What the fast path for a whole glyph did: left it to the rules (nothing consumed), took it
+// whole with the next STARTCHAR line, or failed the read as the rules would.
+enum class BdfFastGlyph { left, taken, failed };
+// Fast path: a whole glyph, STARTCHAR (current) to ENDCHAR, stored, and the next line, for a
+// glyph whose lines lie in the window as the tools write them, with rows of one to three bytes,
+// a code the FON file gets, and room in the block. Anything else is left to the rules.
+BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader);
 // Fast path: takes the next line as next() does when it lies in the window as "STARTCHAR", one
 // blank and a name of visible ASCII characters; false otherwise, with nothing consumed but the
 // empty lines before it.

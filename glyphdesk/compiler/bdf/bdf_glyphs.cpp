@@ -58,12 +58,6 @@ bool parseBbx(RunContext& run, const char* line, GlyphLines& glyph) {
   return true;
 }
 
-// Whether the glyph's bitmap alone fits an FNT row: its strips times its height, at the least.
-bool fitsFntRow(const GlyphLines& glyph) {
-  auto strips = static_cast<uint64_t>(fntStrips(glyph.width));
-  return strips * static_cast<uint64_t>(glyph.height) <= fntMaxBitmapBytes;
-}
-
 struct GlyphRule {
   const char* keyword;
   int detail;  // when the line is missing or has another keyword
@@ -105,8 +99,9 @@ bool reserveGlyph(GlyphReader& reader) {
   return true;
 }
 
-// Gives the glyph its slot in the encoding rows; codes above 65535 keep the glyph unencoded.
-bool placeGlyph(GlyphReader& reader, int64_t code) {
+}  // namespace
+
+bool bdfPlaceGlyph(GlyphReader& reader, int64_t code) {
   if (!reserveGlyph(reader)) return false;
   if (code >= codeSpace) {
     reader.run.diagnostics.detail = detailBdfEncodingTooLarge;
@@ -126,30 +121,10 @@ bool placeGlyph(GlyphReader& reader, int64_t code) {
   return true;
 }
 
-void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
-  if (glyph.nameLength != 1) return;
-  if (glyph.initial >= '0' && glyph.initial <= '9') {
-    if (state.digitCount == INT32_MAX) return;
-    state.digitWidths += glyph.advance;
-    ++state.digitCount;
-  } else if (glyph.initial == 'x') {
-    int32_t top = glyph.height + glyph.yOffset;
-    state.exHeight = top > 0 ? top : glyph.height;
-  }
-}
+namespace {
 
 bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
-  CharInfo& glyph = reader.font.metrics[static_cast<size_t>(reader.kept)];
-  glyph.metrics.leftSideBearing = static_cast<int16_t>(lines.xOffset);
-  glyph.metrics.rightSideBearing = static_cast<int16_t>(lines.xOffset + lines.width);
-  glyph.metrics.characterWidth = static_cast<int16_t>(lines.advance);
-  glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
-  glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
-  glyph.metrics.attributes = lines.attributes;
-  if (reader.font.inkMetrics && !glyphIsBlank(glyph.metrics)) {
-    if (reader.firstAdvance == INT32_MIN) reader.firstAdvance = lines.advance;
-    if (lines.advance != reader.firstAdvance) reader.font.inkMetrics.reset();
-  }
+  CharInfo& glyph = bdfSetGlyphMetrics(reader, lines);
   if (!bdfReadGlyphBitmap(reader, glyph, store)) return false;
   reader.font.numChars = ++reader.kept;
   return true;
@@ -179,16 +154,18 @@ bool readBitmapLine(GlyphReader& reader, GlyphLines& lines) {
 
 // Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
 bool readGlyph(GlyphReader& reader) {
+  BdfFastGlyph fast = bdfReadWholeGlyph(reader);
+  if (fast != BdfFastGlyph::left) return fast == BdfFastGlyph::taken;
   GlyphLines lines;
   if (!readGlyphLines(reader, lines)) return false;
   // The glyphs the FON file gets must fit an FNT row; a code outside them is never refused, and
   // a glyph kept without a code whose bitmap could never be written keeps no pixels.
   bool compiled = lines.code >= 0 && lines.code < codeSpace;
-  bool fits = fitsFntRow(lines);
+  bool fits = bdfFitsFntRow(lines);
   if (compiled && !fits) return bdfFailReason(reader.run, reasonBdfGlyphTooLarge);
-  if (lines.code != -1 && !placeGlyph(reader, lines.code)) return false;
+  if (lines.code != -1 && !bdfPlaceGlyph(reader, lines.code)) return false;
   if (!reader.takeExact("BITMAP\n", 7) && !readBitmapLine(reader, lines)) return false;
-  countNamedGlyph(reader.state, lines);
+  bdfCountNamedGlyph(reader.state, lines);
   if (lines.code == -1) {
     bdfSkipGlyphBitmap(reader, lines.height);
     ++reader.skipped;
