@@ -175,17 +175,34 @@ uint8_t* freeBytes(const GlyphReader& reader, size_t size) {
   return font.bitmaps.get() + reader.used;
 }
 
-}  // namespace
-
-bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
-  if (reader.source.left < scanReach) return false;  // the end of a window: left to the rules
-  WindowScan scan{reader.source.cursor};
-  if (!scanGlyphLines(reader, scan, glyph)) return false;
-  consumeTo(reader, scan.at, 4);
+// bdfTakeStartChar, for the fast path to have at hand.
+bool takeStartChar(GlyphReader& reader) {
+  constexpr size_t keywordLength = 10;  // "STARTCHAR "
+  FontSource& source = reader.source;
+  while (source.left > 0 && *source.cursor == '\n') {  // empty lines, as next() skips them
+    ++source.cursor;
+    --source.left;
+    ++reader.run.diagnostics.line;
+  }
+  if (source.left < static_cast<int32_t>(keywordLength) + 2 ||
+      std::memcmp(source.cursor, "STARTCHAR ", keywordLength) != 0) {
+    return false;
+  }
+  const auto* line = reinterpret_cast<const char*>(source.cursor);
+  auto room = static_cast<size_t>(std::min(source.left, bdfLineSize));
+  size_t length = keywordLength + visibleRun(source.cursor + keywordLength, room - keywordLength);
+  if (length == keywordLength || length == room || line[length] != '\n') return false;
+  reader.line = line;
+  reader.lineLength = length;
+  reader.takenName = length - keywordLength;
+  source.cursor += length + 1;
+  source.left -= static_cast<int32_t>(length + 1);
+  ++reader.run.diagnostics.line;
   return true;
 }
 
-BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
+// bdfReadWholeGlyph for one glyph.
+BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
   FontSource& source = reader.source;
   if (source.left < scanReach) return BdfFastGlyph::left;
   GlyphLines lines;
@@ -229,31 +246,29 @@ BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
   }
   bdfReorderBits(bits, size, reader.format);
   reader.font.numChars = ++reader.kept;
-  if (!bdfTakeStartChar(reader)) reader.next();
+  if (!takeStartChar(reader)) reader.next();
   return BdfFastGlyph::taken;
 }
 
-bool bdfTakeStartChar(GlyphReader& reader) {
-  constexpr size_t keywordLength = 10;  // "STARTCHAR "
-  FontSource& source = reader.source;
-  while (source.left > 0 && *source.cursor == '\n') {  // empty lines, as next() skips them
-    ++source.cursor;
-    --source.left;
-    ++reader.run.diagnostics.line;
-  }
-  if (source.left < static_cast<int32_t>(keywordLength) + 2 ||
-      std::memcmp(source.cursor, "STARTCHAR ", keywordLength) != 0) {
-    return false;
-  }
-  const auto* line = reinterpret_cast<const char*>(source.cursor);
-  auto room = static_cast<size_t>(std::min(source.left, bdfLineSize));
-  size_t length = keywordLength + visibleRun(source.cursor + keywordLength, room - keywordLength);
-  if (length == keywordLength || length == room || line[length] != '\n') return false;
-  reader.line = line;
-  reader.lineLength = length;
-  reader.takenName = length - keywordLength;
-  source.cursor += length + 1;
-  source.left -= static_cast<int32_t>(length + 1);
-  ++reader.run.diagnostics.line;
+}  // namespace
+
+bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
+  if (reader.source.left < scanReach) return false;  // the end of a window: left to the rules
+  WindowScan scan{reader.source.cursor};
+  if (!scanGlyphLines(reader, scan, glyph)) return false;
+  consumeTo(reader, scan.at, 4);
   return true;
+}
+
+BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
+  BdfFastGlyph result = readWholeGlyph(reader);
+  // On to the next glyph while the last one took the STARTCHAR line after it.
+  while (result == BdfFastGlyph::taken && reader.kept < reader.chars && reader.takenName > 0) {
+    result = readWholeGlyph(reader);
+  }
+  return result;
+}
+
+bool bdfTakeStartChar(GlyphReader& reader) {
+  return takeStartChar(reader);
 }

@@ -1,6 +1,7 @@
 // BDF reader internals: the state of one glyph loop, shared by the glyph lines and the bitmaps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -139,21 +140,43 @@ inline CharInfo& bdfSetGlyphMetrics(GlyphReader& reader, const GlyphLines& lines
   return glyph;
 }
 
+// Makes room in the full glyph array for the glyph at index `kept`.
+bool bdfGrowGlyphs(GlyphReader& reader);
+
 // Gives the glyph at index `kept` its slot in the encoding rows (codes above 65535 keep it
 // unencoded), making room in the glyph array; false when memory or the limits refuse it. Giving
 // the same glyph its slot again changes nothing.
-bool bdfPlaceGlyph(GlyphReader& reader, int64_t code);
+inline bool bdfPlaceGlyph(GlyphReader& reader, int64_t code) {
+  if (static_cast<size_t>(reader.kept) >= reader.capacity && !bdfGrowGlyphs(reader)) return false;
+  if (code >= codeSpace) {
+    reader.run.diagnostics.detail = detailBdfEncodingTooLarge;
+    return true;
+  }
+  auto row = static_cast<uint16_t>(code >> 8);
+  auto column = static_cast<uint16_t>(code & 0xFF);
+  FontInfo& info = reader.info;
+  info.firstRow = std::min(info.firstRow, row);
+  info.lastRow = std::max(info.lastRow, row);
+  info.firstCol = std::min(info.firstCol, column);
+  info.lastCol = std::max(info.lastCol, column);
+  MemArray<uint32_t>& slots = reader.rows[row];
+  if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
+  if (!slots) return false;
+  slots[column] = static_cast<uint32_t>(reader.kept) + 1;
+  return true;
+}
 
 // Fast path: STARTCHAR (current) to BBX for a glyph whose lines lie in the source's window as
 // the tools write them and whose values need no rule's detail, as the rules read them; false
 // (nothing consumed) for any other.
 bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph);
-// What the fast path for a whole glyph did: left it to the rules (nothing consumed), took it
-// whole with the next STARTCHAR line, or failed the read as the rules would.
+// What the fast path for whole glyphs did last: left a glyph to the rules (nothing of it
+// consumed), took one whole with the line after it, or failed the read as the rules would.
 enum class BdfFastGlyph { left, taken, failed };
-// Fast path: a whole glyph, STARTCHAR (current) to ENDCHAR, stored, and the next line, for a
-// glyph whose lines lie in the window as the tools write them, with rows of one to three bytes,
-// a code the FON file gets, and room in the block. Anything else is left to the rules.
+// Fast path: whole glyphs, from STARTCHAR (current) to ENDCHAR, stored, and the next line, for
+// as long as the announced count allows, the next line is a STARTCHAR line, and each glyph's
+// lines lie in the window as the tools write them, with rows of one to three bytes, a code the
+// FON file gets, and room in the block. Anything else is left to the rules.
 BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader);
 // Fast path: takes the next line as next() does when it lies in the window as "STARTCHAR", one
 // blank and a name of visible ASCII characters; false otherwise, with nothing consumed but the

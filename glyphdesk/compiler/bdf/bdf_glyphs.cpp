@@ -83,10 +83,9 @@ uint16_t parseAttributes(const char* line) {
                                bdfHexPair(digits[2], digits[3]));
 }
 
-// Makes room in the glyph array for the glyph at index `kept`.
-bool reserveGlyph(GlyphReader& reader) {
-  size_t index = static_cast<size_t>(reader.kept);
-  if (index < reader.capacity) return true;
+}  // namespace
+
+bool bdfGrowGlyphs(GlyphReader& reader) {
   if (reader.kept >= readerMaxGlyphs) return bdfFailReason(reader.run, reasonTooLarge);
   auto limit = static_cast<size_t>(reader.chars);
   size_t grown = std::min(limit, std::max<size_t>(reader.capacity * 2, 1));
@@ -96,28 +95,6 @@ bool reserveGlyph(GlyphReader& reader) {
   MemArray<GlyphMetrics>& ink = reader.font.inkMetrics;
   if (ink && !memResizeArray(reader.run, ink, grown)) ink.reset();  // the font does without
   reader.capacity = grown;
-  return true;
-}
-
-}  // namespace
-
-bool bdfPlaceGlyph(GlyphReader& reader, int64_t code) {
-  if (!reserveGlyph(reader)) return false;
-  if (code >= codeSpace) {
-    reader.run.diagnostics.detail = detailBdfEncodingTooLarge;
-    return true;
-  }
-  auto row = static_cast<uint16_t>(code >> 8);
-  auto column = static_cast<uint16_t>(code & 0xFF);
-  FontInfo& info = reader.info;
-  info.firstRow = std::min(info.firstRow, row);
-  info.lastRow = std::max(info.lastRow, row);
-  info.firstCol = std::min(info.firstCol, column);
-  info.lastCol = std::max(info.lastCol, column);
-  MemArray<uint32_t>& slots = reader.rows[row];
-  if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
-  if (!slots) return false;
-  slots[column] = static_cast<uint32_t>(reader.kept) + 1;
   return true;
 }
 
