@@ -104,6 +104,12 @@ std::vector<FastCase> fastCases() {
       {"metric lines repeated then changed",
        fontWith(glyph("B", "66", narrow, narrowRows) + glyph("b", "98", wide, wideRows), 4)},
       {"three-byte rows", fontWith(glyph("B", "66", widest, widestRows))},
+      {"five-byte rows", fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 40 0\nBBX 36 2 0 0\n",
+                                        {"8000000010", "0123456780"}))},
+      {"glyph too large for a row",
+       fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 6 0\nBBX 3000 200 0 0\n", {}))},
+      {"digit and x glyphs",
+       fontWith(glyph("1", "49", narrow, narrowRows) + glyph("x", "120", narrow, narrowRows), 4)},
       {"blank glyph", fontWith(glyph("space", "32", blank, {}))},
       {"attributes", fontWith("STARTCHAR B\nENCODING 66\n" + narrow + "ATTRIBUTES 0a1b\nBITMAP\n" +
                               "70\n88\n88\nF8\n88\n88\n88\nENDCHAR\n")},
@@ -162,7 +168,44 @@ TEST(BdfFastPath, ReadsTheLinesAsTheRulesRead) {
   for (const FastCase& c : fastCases()) {
     SCOPED_TRACE(c.name);
     expectReadAsByTheRules(c.text);
+    expectReadAsByTheRules(c.text, GlyphFormat{0, 0, 4, 2});  // padded rows, reordered bits
   }
+}
+
+// A failed allocation anywhere in the read ends it as it ends a read by the rules, at the same
+// line: the fast path places its glyphs where the rules do.
+TEST(BdfFastPath, FailsAnAllocationAsTheRulesFailIt) {
+  std::string glyphs;
+  for (int code = 0; code < 1100; ++code) {  // past the first glyph array, in five code rows
+    glyphs += glyph("g", std::to_string(code * 5), narrow, narrowRows);
+  }
+  std::string text = header(1100) + glyphs + "ENDFONT\n";
+  std::string full;
+  {
+    BdfRead read(text);
+    ASSERT_EQ(read.result, resultSuccess);
+    full = fontDump(read.run, *read.record);
+  }
+  int failures = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 200) << "the read never completed";
+    BdfRead fast(text, compilerGlyphFormat, nth);
+    BdfRead rules(byTheRules(text), compilerGlyphFormat, nth);
+    EXPECT_EQ(fast.result, rules.result) << nth;
+    EXPECT_EQ(fast.detail, rules.detail) << nth;
+    EXPECT_EQ(fast.reason, rules.reason) << nth;
+    EXPECT_EQ(fast.line, rules.line) << nth;
+    if (fast.result != resultSuccess) {
+      ++failures;
+      continue;
+    }
+    std::string dump = fontDump(fast.run, *fast.record);
+    if (rules.result == resultSuccess) {
+      EXPECT_EQ(dump, fontDump(rules.run, *rules.record)) << nth;
+    }
+    if (dump == full) break;
+  }
+  EXPECT_GE(failures, 25);  // the glyph array and its growth, the code rows, the block, ...
 }
 
 // The fast path takes only glyphs whose lines lie far enough from the end of the window: the
