@@ -204,7 +204,10 @@ bool takeStartChar(GlyphReader& reader) {
 // bdfReadWholeGlyph for one glyph.
 BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
   FontSource& source = reader.source;
-  if (source.left < scanReach) return BdfFastGlyph::left;
+  // The rows' decoders take two digits a 16-bit load, the first in the low byte.
+  if (std::endian::native != std::endian::little || source.left < scanReach) {
+    return BdfFastGlyph::left;
+  }
   GlyphLines lines;
   WindowScan scan{source.cursor};
   if (!scanGlyphLines(reader, scan, lines)) return BdfFastGlyph::left;
