@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bdf_glyph_reader.h"
+#include "bdf_rows.h"
 #include "compiler/core/core.h"
 
 namespace {
@@ -66,17 +67,6 @@ bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
   return true;
 }
 
-// Zeroes the bytes of a glyph's bitmap that its first `whole` rows (`usedBytes` of each set)
-// left unset.
-void zeroUnset(uint8_t* bits, size_t size, int whole, size_t rowBytes, size_t usedBytes) {
-  size_t taken = static_cast<size_t>(whole) * rowBytes;
-  if (taken < size) std::memset(bits + taken, 0, size - taken);
-  if (rowBytes == usedBytes) return;
-  for (int row = 0; row < whole; ++row) {
-    std::memset(bits + static_cast<size_t>(row) * rowBytes + usedBytes, 0, rowBytes - usedBytes);
-  }
-}
-
 // One row of `length` hexadecimal digits into `out` (zeroed), at most `usedBytes` bytes of
 // `width` pixels; an odd digit count gets a trailing 0.
 void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, int width) {
@@ -89,35 +79,13 @@ void readRow(const char* line, size_t length, uint8_t* out, size_t usedBytes, in
   }
 }
 
-void reorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
-  if (format.bitOrder == 0) bitOrderInvert(bits, size);
-  if (format.byteOrder == format.bitOrder) return;
-  if (format.scanUnit == 2) byteSwap2(bits, size);
-  if (format.scanUnit == 4) byteSwap4(bits, size);
-}
-
-// The byte of every two characters as a 16-bit load from memory takes them (little-endian: the
-// first in the low byte) when both are hexadecimal digits; 0x100 otherwise.
-constexpr std::array<uint16_t, 65536> makeHexPairs() {
-  std::array<uint16_t, 65536> pairs{};
-  for (unsigned index = 0; index < 65536; ++index) {
-    unsigned high = bdfHexValues[index & 0xFF];
-    unsigned low = bdfHexValues[index >> 8];
-    pairs[index] = static_cast<uint16_t>((high | low) < 16 ? high << 4 | low : 0x100);
-  }
-  return pairs;
-}
-
-// Made when the program starts where the compiler cannot make it at compile time.
-const std::array<uint16_t, 65536> hexPairs = makeHexPairs();
-
 // Decodes `count` pairs of hexadecimal digits at `at` into `out`; false at the first pair that
 // is not two digits.
 bool decodePairs(const uint8_t* at, size_t count, uint8_t* out) {
   for (size_t i = 0; i < count; ++i) {
     uint16_t two = 0;
     std::memcpy(&two, at + 2 * i, 2);
-    unsigned value = hexPairs[two];
+    unsigned value = bdfHexPairs[two];
     if (value > 0xFF) return false;
     out[i] = static_cast<uint8_t>(value);
   }
@@ -170,57 +138,20 @@ bool takeHexRow(RunContext& run, FontSource& source, uint8_t* out, size_t usedBy
   return true;
 }
 
-// Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
-// when any pair is not two digits (`out` then holds bytes to be discarded). decodeHex keeps
-// decodePairs: its slower loop rewrites only the bytes before the first pair that is not.
-bool decodeRowPairs(const uint8_t* at, size_t count, uint8_t* out) {
-  unsigned all = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t two = 0;
-    std::memcpy(&two, at + 2 * i, 2);
-    unsigned value = hexPairs[two];
-    all |= value;
-    out[i] = static_cast<uint8_t>(value);
-  }
-  return all <= 0xFF;
-}
-
-// Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
-// digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
-// `usedBytes` where it is known when compiled (the common narrow glyphs), else 0.
-template <size_t fixedBytes>
-int decodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* bits,
-               size_t rowBytes, int height, uint8_t lastMask) {
-  size_t bytes = fixedBytes != 0 ? fixedBytes : usedBytes;
-  size_t stride = 2 * bytes + 1;
-  auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
-  int row = 0;
-#pragma GCC unroll 4
-  for (; row < rows; ++row, at += stride) {
-    if (at[stride - 1] != '\n') break;
-    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
-    if (!decodeRowPairs(at, bytes, out)) {
-      std::memset(out, 0, bytes);
-      break;
-    }
-    out[bytes - 1] &= lastMask;
-  }
-  return row;
-}
-
 // Takes the rows from the first on that lie in the source's window as `usedBytes` pairs of
 // hexadecimal digits and a line feed each, decoded straight into `bits`; answers how many.
-int takeWholeRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes) {
+int takeWholeRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t rowBytes,
+                  BdfRowInk& ink) {
   auto usedBytes = static_cast<size_t>(width + 7) / 8;
   if (std::endian::native != std::endian::little || bits == nullptr || usedBytes == 0) return 0;
   FontSource& source = reader.source;
   auto available = static_cast<size_t>(std::max(source.left, 0));
   auto lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
-  auto decode = usedBytes == 1   ? decodeRows<1>
-                : usedBytes == 2 ? decodeRows<2>
-                : usedBytes == 3 ? decodeRows<3>
-                                 : decodeRows<0>;
-  int rows = decode(source.cursor, available, usedBytes, bits, rowBytes, height, lastMask);
+  auto decode = usedBytes == 1   ? bdfDecodeRows<1>
+                : usedBytes == 2 ? bdfDecodeRows<2>
+                : usedBytes == 3 ? bdfDecodeRows<3>
+                                 : bdfDecodeRows<0>;
+  int rows = decode(source.cursor, available, usedBytes, bits, rowBytes, height, lastMask, ink);
   size_t taken = static_cast<size_t>(rows) * (2 * usedBytes + 1);
   source.cursor += taken;
   source.left -= static_cast<int32_t>(taken);
@@ -267,8 +198,13 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
   glyph.bits = nullptr;
   if (size > 0 && !takeBytes(reader, size, glyph.bits)) return false;
   uint8_t* bits = width > 0 && size > 0 ? glyph.bits : nullptr;
-  int whole = takeWholeRows(reader, bits, width, height, rowBytes);
-  if (size > 0) zeroUnset(bits, size, whole, rowBytes, static_cast<size_t>(width + 7) / 8);
+  BdfRowInk ink;
+  int whole = takeWholeRows(reader, bits, width, height, rowBytes, ink);
+  auto usedBytes = static_cast<size_t>(width + 7) / 8;
+  if (size > 0) bdfZeroUnset(bits, size, whole, rowBytes, usedBytes);
+  GlyphMetrics* inkRecord =
+      reader.font.inkMetrics ? &reader.font.inkMetrics[static_cast<size_t>(reader.kept)] : nullptr;
+  if (inkRecord != nullptr) *inkRecord = bdfInkUnknown;
   if (!readRows(reader, bits, width, height, rowBytes, whole) &&
       !reader.takeExact("ENDCHAR\n", 8)) {
     const char* line = reader.next();
@@ -278,7 +214,10 @@ bool bdfReadGlyphBitmap(GlyphReader& reader, CharInfo& glyph, bool store) {
       return true;
     }
   }
-  if (size > 0) reorderBits(glyph.bits, size, reader.format);
+  if (inkRecord != nullptr && ink.known) {
+    *inkRecord = bdfInkOf(glyph.metrics, ink);
+  }
+  if (size > 0) bdfReorderBits(glyph.bits, size, reader.format);
   return true;
 }
 

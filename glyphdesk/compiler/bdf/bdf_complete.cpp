@@ -3,8 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "bdf_scan.h"
-#include "compiler/bdf/bdf.h"
+#include "bdf_glyph_reader.h"
 
 namespace {
 
@@ -77,6 +76,21 @@ void copyIntoCell(const CharInfo& glyph, PixelRows cell, const GlyphMetrics& cel
   }
 }
 
+// The ink record read with a glyph, for the glyph redrawn into its cell (`glyph`): the same ink
+// where all of it lies inside the cell, a blank glyph's at the cell's left; else unknown.
+void carryIntoCell(GlyphMetrics& ink, const CharInfo& glyph) {
+  if (!bdfInkKnown(ink)) return;
+  const GlyphMetrics& cell = glyph.metrics;
+  if (ink.ascent == 0 && ink.descent == 0) {  // a blank glyph (inked rows add up to one at least)
+    ink.leftSideBearing = ink.rightSideBearing = cell.leftSideBearing;
+    return;
+  }
+  bool inside = glyph.bits != nullptr && ink.leftSideBearing >= cell.leftSideBearing &&
+                ink.rightSideBearing <= cell.rightSideBearing && ink.ascent <= cell.ascent &&
+                ink.descent <= cell.descent;
+  if (!inside) ink = bdfInkUnknown;
+}
+
 // Redraws every glyph into the character cell; the font stays as it was when memory is out or
 // the cells would take more than a read keeps (a few glyph lines must not be able to ask for
 // gigabytes of empty cells).
@@ -101,6 +115,7 @@ void padToCells(RunContext& run, FontInfo& info, BitmapFont& font, const GlyphFo
     cellBox.attributes = glyph.metrics.attributes;
     glyph.metrics = cellBox;
     glyph.bits = bits;
+    if (font.inkMetrics) carryIntoCell(font.inkMetrics[static_cast<size_t>(i)], glyph);
   }
   font.bitmaps = std::move(block);
   font.bitmapsSize = total;
@@ -168,11 +183,10 @@ GlyphMetrics inkBox(const CharInfo& glyph, const GlyphFormat& format) {
   return ink;
 }
 
-void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
-                       const GlyphFormat& format) {
-  if (info.flags.constantMetrics) {
-    font.inkMetrics = memAllocArrayUninit<GlyphMetrics>(run, static_cast<size_t>(font.numChars));
-  }
+void computeInkMetrics(FontInfo& info, BitmapFont& font, const GlyphFormat& format) {
+  // The read kept a record for every glyph (where it had the memory): the fonts of constant
+  // metrics keep them, with the glyphs whose ink the read did not find measured.
+  if (!info.flags.constantMetrics) font.inkMetrics.reset();
   info.flags.inkMetrics = font.inkMetrics ? 1 : 0;
   if (!font.inkMetrics) {
     info.inkMinbounds = info.minbounds;
@@ -180,7 +194,8 @@ void computeInkMetrics(RunContext& run, FontInfo& info, BitmapFont& font,
     return;
   }
   for (int32_t i = 0; i < font.numChars; ++i) {
-    font.inkMetrics[static_cast<size_t>(i)] = inkBox(font.metrics[static_cast<size_t>(i)], format);
+    GlyphMetrics& ink = font.inkMetrics[static_cast<size_t>(i)];
+    if (!bdfInkKnown(ink)) ink = inkBox(font.metrics[static_cast<size_t>(i)], format);
   }
   GlyphBounds ink =
       glyphBoundsOver(static_cast<size_t>(font.numChars),
@@ -238,7 +253,7 @@ bool bdfCompleteFont(RunContext& run, FontRecord& record, BdfState& state, Glyph
     fontStoreBounds(info, glyphBounds(font));
   }
   fontSetAcceleratorFlags(info);
-  computeInkMetrics(run, info, font, format);
+  computeInkMetrics(info, font, format);
   completeProperties(info, state);
   return true;
 }

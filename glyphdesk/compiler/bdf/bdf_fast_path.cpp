@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bdf_glyph_reader.h"
+#include "bdf_rows.h"
 
 namespace {
 
@@ -88,12 +89,23 @@ bool scanStartChar(const GlyphReader& reader, GlyphLines& glyph) {
   return true;
 }
 
+// Whether the metric values need no rule's detail, as the rules read them.
+bool plainMetrics(const RepeatedLines& kept) {
+  const int32_t* swidth = kept.swidth;
+  const int32_t* dwidth = kept.dwidth;
+  const int32_t* bbx = kept.bbx;
+  return swidth[1] == 0 && dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
+         bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
+         bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
+         bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
+}
+
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
-// same, else scanned (and kept when they fit).
+// same, else scanned (and kept when they fit); false when they are not plain.
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
   if (kept.length > 0 && std::memcmp(scan.at, kept.text, kept.length) == 0) {
     scan.at += kept.length;
-    return true;
+    return kept.plain;
   }
   const uint8_t* start = scan.at;
   kept.length = 0;
@@ -102,47 +114,69 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
     return false;
   }
   auto length = static_cast<size_t>(scan.at - start);
+  kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
     std::memcpy(kept.text, start, length);
     kept.length = length;
   }
-  return true;
+  return kept.plain;
 }
 
-}  // namespace
-
-bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
-  FontSource& source = reader.source;
-  if (source.left < scanReach) return false;  // the end of a window: left to the rules
-  WindowScan scan{source.cursor};
+// STARTCHAR (current) to BBX as bdfScanGlyphLines takes them, from `scan` on (the window holding
+// scanReach bytes), consuming nothing of the source.
+bool scanGlyphLines(GlyphReader& reader, WindowScan& scan, GlyphLines& glyph) {
   int32_t encoding[2] = {0, -1};
   if (!scanStartChar(reader, glyph) || !scan.keyword("ENCODING ", 9) ||
       !scan.integer(encoding[0]) || (scan.blank() && !scan.integer(encoding[1])) ||
       !scan.lineEnd() || !scanMetricLines(scan, reader.repeated)) {
     return false;
   }
-  const int32_t* swidth = reader.repeated.swidth;
+  if (encoding[0] < 0 || encoding[0] >= codeSpace || encoding[1] < -1) return false;
   const int32_t* dwidth = reader.repeated.dwidth;
   const int32_t* bbx = reader.repeated.bbx;
-  bool plain = encoding[0] >= 0 && encoding[0] < codeSpace && encoding[1] >= -1 && swidth[1] == 0 &&
-               dwidth[1] == 0 && bdfFits16(dwidth[0]) && bbx[0] >= 0 && bbx[1] >= 0 &&
-               bdfFits16(bbx[0]) && bdfFits16(bbx[1]) && bdfFits16(bbx[2]) && bdfFits16(bbx[3]) &&
-               bdfFits16(int64_t{bbx[2]} + bbx[0]) && bdfFits16(int64_t{bbx[1]} + bbx[3]) &&
-               bdfFits16(-int64_t{bbx[3]}) && bdfFits16(int64_t{bbx[2]} + bbx[0] - dwidth[0]);
-  if (!plain) return false;
   glyph.code = encoding[0];
   glyph.advance = dwidth[0];
   glyph.width = bbx[0];
   glyph.height = bbx[1];
   glyph.xOffset = bbx[2];
   glyph.yOffset = bbx[3];
-  source.left -= static_cast<int32_t>(scan.at - source.cursor);
-  source.cursor = scan.at;
-  reader.run.diagnostics.line += 4;
   return true;
 }
 
-bool bdfTakeStartChar(GlyphReader& reader) {
+// Consumes the source up to `at` (in the window), counting `lines` lines.
+void consumeTo(GlyphReader& reader, const uint8_t* at, int lines) {
+  FontSource& source = reader.source;
+  source.left -= static_cast<int32_t>(at - source.cursor);
+  source.cursor = at;
+  reader.run.diagnostics.line += lines;
+}
+
+// Decodes the glyph's `height` rows of `usedBytes` (1 to 3) bytes at `at`; answers how many.
+int decodeNarrowRows(const uint8_t* at, size_t length, size_t usedBytes, uint8_t* bits,
+                     size_t rowBytes, int height, uint8_t lastMask, BdfRowInk& ink) {
+  switch (usedBytes) {
+    case 1:
+      return bdfDecodeRows<1>(at, length, 1, bits, rowBytes, height, lastMask, ink);
+    case 2:
+      return bdfDecodeRows<2>(at, length, 2, bits, rowBytes, height, lastMask, ink);
+    default:
+      return bdfDecodeRows<3>(at, length, 3, bits, rowBytes, height, lastMask, ink);
+  }
+}
+
+// Where the glyph's rows go: the free bytes of the block when they are enough (growing it is left
+// to the rules), else null.
+uint8_t* freeBytes(const GlyphReader& reader, size_t size) {
+  const BitmapFont& font = reader.font;
+  if (!font.bitmaps || reader.used + size > font.bitmapsSize ||
+      reader.used + size > readerMaxBitmapBytes) {
+    return nullptr;
+  }
+  return font.bitmaps.get() + reader.used;
+}
+
+// bdfTakeStartChar, for the fast path to have at hand.
+bool takeStartChar(GlyphReader& reader) {
   constexpr size_t keywordLength = 10;  // "STARTCHAR "
   FontSource& source = reader.source;
   while (source.left > 0 && *source.cursor == '\n') {  // empty lines, as next() skips them
@@ -165,4 +199,79 @@ bool bdfTakeStartChar(GlyphReader& reader) {
   source.left -= static_cast<int32_t>(length + 1);
   ++reader.run.diagnostics.line;
   return true;
+}
+
+// bdfReadWholeGlyph for one glyph.
+BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
+  FontSource& source = reader.source;
+  // The rows' decoders take two digits a 16-bit load, the first in the low byte.
+  if (std::endian::native != std::endian::little || source.left < scanReach) {
+    return BdfFastGlyph::left;
+  }
+  GlyphLines lines;
+  WindowScan scan{source.cursor};
+  if (!scanGlyphLines(reader, scan, lines)) return BdfFastGlyph::left;
+  const uint8_t* afterBox = scan.at;
+  auto usedBytes = static_cast<size_t>(lines.width + 7) / 8;
+  if (!scan.keyword("BITMAP\n", 7) || usedBytes == 0 || usedBytes > 3 || lines.height == 0 ||
+      !bdfFitsFntRow(lines)) {
+    return BdfFastGlyph::left;
+  }
+  // The rows, ENDCHAR and its line feed must lie in the window.
+  size_t rowsLength = static_cast<size_t>(lines.height) * (2 * usedBytes + 1);
+  const uint8_t* endChar = scan.at + rowsLength;
+  if (rowsLength + 8 > static_cast<size_t>(source.left - (scan.at - source.cursor)) ||
+      std::memcmp(endChar, "ENDCHAR\n", 8) != 0) {
+    return BdfFastGlyph::left;
+  }
+  auto rowBytes = static_cast<size_t>(bytesPerRow(lines.width, reader.format.glyphPad));
+  size_t size = rowBytes * static_cast<size_t>(lines.height);
+  uint8_t* bits = freeBytes(reader, size);
+  if (bits == nullptr) return BdfFastGlyph::left;
+  if (!bdfPlaceGlyph(reader, lines.code)) {  // as the rules fail it, after the box
+    consumeTo(reader, afterBox, 4);
+    return BdfFastGlyph::failed;
+  }
+  auto lastMask = static_cast<uint8_t>(lines.width % 8 != 0 ? 0xFF << (8 - lines.width % 8) : 0xFF);
+  BdfRowInk ink;
+  if (decodeNarrowRows(scan.at, rowsLength, usedBytes, bits, rowBytes, lines.height, lastMask,
+                       ink) < lines.height) {
+    return BdfFastGlyph::left;  // the rules place the glyph again, to the same effect
+  }
+  consumeTo(reader, endChar + 8, 4 + 1 + lines.height + 1);
+  bdfZeroUnset(bits, size, lines.height, rowBytes, usedBytes);
+  reader.used += size;
+  bdfCountNamedGlyph(reader.state, lines);
+  CharInfo& glyph = bdfSetGlyphMetrics(reader, lines);
+  glyph.bits = bits;
+  if (reader.font.inkMetrics) {
+    reader.font.inkMetrics[static_cast<size_t>(reader.kept)] = bdfInkOf(glyph.metrics, ink);
+  }
+  bdfReorderBits(bits, size, reader.format);
+  reader.font.numChars = ++reader.kept;
+  if (!takeStartChar(reader)) reader.next();
+  return BdfFastGlyph::taken;
+}
+
+}  // namespace
+
+bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph) {
+  if (reader.source.left < scanReach) return false;  // the end of a window: left to the rules
+  WindowScan scan{reader.source.cursor};
+  if (!scanGlyphLines(reader, scan, glyph)) return false;
+  consumeTo(reader, scan.at, 4);
+  return true;
+}
+
+BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
+  BdfFastGlyph result = readWholeGlyph(reader);
+  // On to the next glyph while the last one took the STARTCHAR line after it.
+  while (result == BdfFastGlyph::taken && reader.kept < reader.chars && reader.takenName > 0) {
+    result = readWholeGlyph(reader);
+  }
+  return result;
+}
+
+bool bdfTakeStartChar(GlyphReader& reader) {
+  return takeStartChar(reader);
 }

@@ -58,12 +58,6 @@ bool parseBbx(RunContext& run, const char* line, GlyphLines& glyph) {
   return true;
 }
 
-// Whether the glyph's bitmap alone fits an FNT row: its strips times its height, at the least.
-bool fitsFntRow(const GlyphLines& glyph) {
-  auto strips = static_cast<uint64_t>(fntStrips(glyph.width));
-  return strips * static_cast<uint64_t>(glyph.height) <= fntMaxBitmapBytes;
-}
-
 struct GlyphRule {
   const char* keyword;
   int detail;  // when the line is missing or has another keyword
@@ -89,61 +83,25 @@ uint16_t parseAttributes(const char* line) {
                                bdfHexPair(digits[2], digits[3]));
 }
 
-// Makes room in the glyph array for the glyph at index `kept`.
-bool reserveGlyph(GlyphReader& reader) {
-  size_t index = static_cast<size_t>(reader.kept);
-  if (index < reader.capacity) return true;
+}  // namespace
+
+bool bdfGrowGlyphs(GlyphReader& reader) {
   if (reader.kept >= readerMaxGlyphs) return bdfFailReason(reader.run, reasonTooLarge);
   auto limit = static_cast<size_t>(reader.chars);
   size_t grown = std::min(limit, std::max<size_t>(reader.capacity * 2, 1));
   if (!memResizeArray(reader.run, reader.font.metrics, grown)) {
     return bdfFail(reader.run, detailBdfCharsAlloc);
   }
+  MemArray<GlyphMetrics>& ink = reader.font.inkMetrics;
+  if (ink && !memResizeArray(reader.run, ink, grown)) ink.reset();  // the font does without
   reader.capacity = grown;
   return true;
 }
 
-// Gives the glyph its slot in the encoding rows; codes above 65535 keep the glyph unencoded.
-bool placeGlyph(GlyphReader& reader, int64_t code) {
-  if (!reserveGlyph(reader)) return false;
-  if (code >= codeSpace) {
-    reader.run.diagnostics.detail = detailBdfEncodingTooLarge;
-    return true;
-  }
-  auto row = static_cast<uint16_t>(code >> 8);
-  auto column = static_cast<uint16_t>(code & 0xFF);
-  FontInfo& info = reader.info;
-  info.firstRow = std::min(info.firstRow, row);
-  info.lastRow = std::max(info.lastRow, row);
-  info.firstCol = std::min(info.firstCol, column);
-  info.lastCol = std::max(info.lastCol, column);
-  MemArray<uint32_t>& slots = reader.rows[row];
-  if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
-  if (!slots) return false;
-  slots[column] = static_cast<uint32_t>(reader.kept) + 1;
-  return true;
-}
-
-void countNamedGlyph(BdfState& state, const GlyphLines& glyph) {
-  if (glyph.nameLength != 1) return;
-  if (glyph.initial >= '0' && glyph.initial <= '9') {
-    if (state.digitCount == INT32_MAX) return;
-    state.digitWidths += glyph.advance;
-    ++state.digitCount;
-  } else if (glyph.initial == 'x') {
-    int32_t top = glyph.height + glyph.yOffset;
-    state.exHeight = top > 0 ? top : glyph.height;
-  }
-}
+namespace {
 
 bool keepGlyph(GlyphReader& reader, const GlyphLines& lines, bool store) {
-  CharInfo& glyph = reader.font.metrics[static_cast<size_t>(reader.kept)];
-  glyph.metrics.leftSideBearing = static_cast<int16_t>(lines.xOffset);
-  glyph.metrics.rightSideBearing = static_cast<int16_t>(lines.xOffset + lines.width);
-  glyph.metrics.characterWidth = static_cast<int16_t>(lines.advance);
-  glyph.metrics.ascent = static_cast<int16_t>(lines.height + lines.yOffset);
-  glyph.metrics.descent = static_cast<int16_t>(-lines.yOffset);
-  glyph.metrics.attributes = lines.attributes;
+  CharInfo& glyph = bdfSetGlyphMetrics(reader, lines);
   if (!bdfReadGlyphBitmap(reader, glyph, store)) return false;
   reader.font.numChars = ++reader.kept;
   return true;
@@ -173,16 +131,18 @@ bool readBitmapLine(GlyphReader& reader, GlyphLines& lines) {
 
 // Reads one glyph from its STARTCHAR line (current) to the line after its bitmap.
 bool readGlyph(GlyphReader& reader) {
+  BdfFastGlyph fast = bdfReadWholeGlyph(reader);
+  if (fast != BdfFastGlyph::left) return fast == BdfFastGlyph::taken;
   GlyphLines lines;
   if (!readGlyphLines(reader, lines)) return false;
   // The glyphs the FON file gets must fit an FNT row; a code outside them is never refused, and
   // a glyph kept without a code whose bitmap could never be written keeps no pixels.
   bool compiled = lines.code >= 0 && lines.code < codeSpace;
-  bool fits = fitsFntRow(lines);
+  bool fits = bdfFitsFntRow(lines);
   if (compiled && !fits) return bdfFailReason(reader.run, reasonBdfGlyphTooLarge);
-  if (lines.code != -1 && !placeGlyph(reader, lines.code)) return false;
+  if (lines.code != -1 && !bdfPlaceGlyph(reader, lines.code)) return false;
   if (!reader.takeExact("BITMAP\n", 7) && !readBitmapLine(reader, lines)) return false;
-  countNamedGlyph(reader.state, lines);
+  bdfCountNamedGlyph(reader.state, lines);
   if (lines.code == -1) {
     bdfSkipGlyphBitmap(reader, lines.height);
     ++reader.skipped;
@@ -233,6 +193,8 @@ bool bdfReadCharacters(RunContext& run, FontSource& source, FontRecord& record, 
   auto room = static_cast<size_t>(std::min(chars, initialGlyphRoom));
   record.font->metrics = memAllocArrayUninit<CharInfo>(run, room);  // each kept glyph is set
   if (!record.font->metrics) return bdfFail(run, detailBdfCharsAlloc);
+  // The ink records go with the glyphs; without memory for them the font does without.
+  record.font->inkMetrics = memAllocArrayUninit<GlyphMetrics>(run, room);
   reader.capacity = room;
   reader.info.firstRow = reader.info.firstCol = 256;
   reader.info.lastRow = reader.info.lastCol = 0;

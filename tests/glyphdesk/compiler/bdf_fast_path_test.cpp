@@ -61,12 +61,12 @@ std::string byTheRules(const std::string& text) {
 }
 
 // Every glyph's bitmap bytes as stored, padding bits included.
-std::string storedBytes(const BdfRead& read) {
+std::string storedBytes(const BdfRead& read, int glyphPad) {
   std::string bytes;
   const BitmapFont& font = read.font();
   for (int32_t i = 0; i < font.numChars; ++i) {
     const CharInfo& glyph = font.metrics[static_cast<size_t>(i)];
-    size_t size = bdfGlyphBytes(glyph.metrics, compilerGlyphFormat.glyphPad);
+    size_t size = bdfGlyphBytes(glyph.metrics, glyphPad);
     if (glyph.bits != nullptr) bytes.append(reinterpret_cast<const char*>(glyph.bits), size);
     bytes += '|';
   }
@@ -74,16 +74,16 @@ std::string storedBytes(const BdfRead& read) {
 }
 
 // `text` read as it stands and read by the rules give the same result, diagnostics and font.
-void expectReadAsByTheRules(const std::string& text) {
-  BdfRead fast(text);
-  BdfRead rules(byTheRules(text));
+void expectReadAsByTheRules(const std::string& text, GlyphFormat format = compilerGlyphFormat) {
+  BdfRead fast(text, format);
+  BdfRead rules(byTheRules(text), format);
   EXPECT_EQ(fast.result, rules.result);
   EXPECT_EQ(fast.detail, rules.detail);
   EXPECT_EQ(fast.reason, rules.reason);
   EXPECT_EQ(fast.line, rules.line);
   if (fast.result == resultSuccess && rules.result == resultSuccess) {
     EXPECT_EQ(fontDump(fast.run, *fast.record), fontDump(rules.run, *rules.record));
-    EXPECT_EQ(storedBytes(fast), storedBytes(rules));
+    EXPECT_EQ(storedBytes(fast, format.glyphPad), storedBytes(rules, format.glyphPad));
   }
 }
 
@@ -104,6 +104,12 @@ std::vector<FastCase> fastCases() {
       {"metric lines repeated then changed",
        fontWith(glyph("B", "66", narrow, narrowRows) + glyph("b", "98", wide, wideRows), 4)},
       {"three-byte rows", fontWith(glyph("B", "66", widest, widestRows))},
+      {"five-byte rows", fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 40 0\nBBX 36 2 0 0\n",
+                                        {"8000000010", "0123456780"}))},
+      {"glyph too large for a row",
+       fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 6 0\nBBX 3000 200 0 0\n", {}))},
+      {"digit and x glyphs",
+       fontWith(glyph("1", "49", narrow, narrowRows) + glyph("x", "120", narrow, narrowRows), 4)},
       {"blank glyph", fontWith(glyph("space", "32", blank, {}))},
       {"attributes", fontWith("STARTCHAR B\nENCODING 66\n" + narrow + "ATTRIBUTES 0a1b\nBITMAP\n" +
                               "70\n88\n88\nF8\n88\n88\n88\nENDCHAR\n")},
@@ -162,7 +168,44 @@ TEST(BdfFastPath, ReadsTheLinesAsTheRulesRead) {
   for (const FastCase& c : fastCases()) {
     SCOPED_TRACE(c.name);
     expectReadAsByTheRules(c.text);
+    expectReadAsByTheRules(c.text, GlyphFormat{0, 0, 4, 2});  // padded rows, reordered bits
   }
+}
+
+// A failed allocation anywhere in the read ends it as it ends a read by the rules, at the same
+// line: the fast path places its glyphs where the rules do.
+TEST(BdfFastPath, FailsAnAllocationAsTheRulesFailIt) {
+  std::string glyphs;
+  for (int code = 0; code < 1100; ++code) {  // past the first glyph array, in five code rows
+    glyphs += glyph("g", std::to_string(code * 5), narrow, narrowRows);
+  }
+  std::string text = header(1100) + glyphs + "ENDFONT\n";
+  std::string full;
+  {
+    BdfRead read(text);
+    ASSERT_EQ(read.result, resultSuccess);
+    full = fontDump(read.run, *read.record);
+  }
+  int failures = 0;
+  for (long long nth = 1;; ++nth) {
+    ASSERT_LT(nth, 200) << "the read never completed";
+    BdfRead fast(text, compilerGlyphFormat, nth);
+    BdfRead rules(byTheRules(text), compilerGlyphFormat, nth);
+    EXPECT_EQ(fast.result, rules.result) << nth;
+    EXPECT_EQ(fast.detail, rules.detail) << nth;
+    EXPECT_EQ(fast.reason, rules.reason) << nth;
+    EXPECT_EQ(fast.line, rules.line) << nth;
+    if (fast.result != resultSuccess) {
+      ++failures;
+      continue;
+    }
+    std::string dump = fontDump(fast.run, *fast.record);
+    if (rules.result == resultSuccess) {
+      EXPECT_EQ(dump, fontDump(rules.run, *rules.record)) << nth;
+    }
+    if (dump == full) break;
+  }
+  EXPECT_GE(failures, 25);  // the glyph array and its growth, the code rows, the block, ...
 }
 
 // The fast path takes only glyphs whose lines lie far enough from the end of the window: the
@@ -187,6 +230,76 @@ TEST(BdfFastPath, CellFontReadsAsTheRulesRead) {
   ASSERT_EQ(fast.result, resultSuccess);
   ASSERT_EQ(rules.result, resultSuccess);
   EXPECT_EQ(fontDump(fast.run, *fast.record), fontDump(rules.run, *rules.record));
+}
+
+// Fonts of constant metrics keep ink records: the read finds the ink of the glyphs whose rows it
+// decodes from the window; the rules leave it to be measured over the stored bitmaps.
+TEST(BdfFastPath, InkFoundWhileReadingEqualsTheMeasuredInk) {
+  auto cell = [](int width) {
+    std::string w = std::to_string(width);
+    return "SWIDTH 600 0\nDWIDTH " + w + " 0\nBBX " + w + " 12 0 -3\n";
+  };
+  // Ink at the top and bottom rows, in the first and last column, bits past the width, none.
+  std::vector<std::string> corners(12, "00");
+  corners.front() = "80";
+  corners.back() = "07";  // the last bit lies past the width of 7
+  std::vector<std::string> middle(12, "00");
+  middle[4] = "10";
+  middle[7] = "20";
+  std::vector<std::string> wideInk(12, "0000");
+  wideInk[2] = "0010";
+  wideInk[3] = "4000";
+  std::vector<std::string> widestInk(12, "000000");
+  widestInk[11] = "000001";
+  widestInk[0] = "800000";
+  std::vector<std::string> fiveBytes(12, "0000000000");
+  fiveBytes[5] = "0000010000";
+  std::vector<std::string> badRow = middle;
+  badRow[6] = "2g";
+  std::vector<std::string> oddRow = middle;
+  oddRow[3] = "1";
+  auto font = [](const std::string& glyphs, int count) {
+    return header(count) + glyphs + "ENDFONT\n";
+  };
+  std::string narrow7 = cell(7);
+  std::vector<FastCase> cases = {
+      {"one-byte rows",
+       font(glyph("A", "65", narrow7, corners) + glyph("B", "66", narrow7, middle) +
+                glyph("C", "67", narrow7, std::vector<std::string>(12, "00")) +
+                glyph("D", "68", narrow7, std::vector<std::string>(12, "FE")),
+            4)},
+      {"two-byte rows", font(glyph("A", "65", cell(15), wideInk) +
+                                 glyph("B", "66", cell(15), std::vector<std::string>(12, "0000")),
+                             2)},
+      {"three-byte rows", font(glyph("A", "65", cell(24), widestInk), 1)},
+      {"five-byte rows", font(glyph("A", "65", cell(40), fiveBytes), 1)},
+      {"a row not hexadecimal",
+       font(glyph("A", "65", narrow7, corners) + glyph("B", "66", narrow7, badRow), 2)},
+      {"an odd row",
+       font(glyph("A", "65", narrow7, corners) + glyph("B", "66", narrow7, oddRow), 2)},
+      {"a row with a carriage return",
+       font(glyph("A", "65", narrow7, corners) + "STARTCHAR B\nENCODING 66\n" + narrow7 +
+                "BITMAP\n00\n00\n00\n00\n10\r\n00\n00\n20\n00\n00\n00\n00\nENDCHAR\n",
+            2)},
+      {"padded to cells",
+       font(glyph("A", "65", "SWIDTH 600 0\nDWIDTH 7 0\nBBX 3 4 2 1\n", {"E0", "A0", "A0", "E0"}) +
+                glyph("B", "66", "SWIDTH 600 0\nDWIDTH 7 0\nBBX 7 12 0 -3\n", corners) +
+                glyph("C", "67", "SWIDTH 600 0\nDWIDTH 7 0\nBBX 2 2 5 7\n", {"00", "00"}),
+            3)},
+  };
+  const GlyphFormat formats[] = {compilerGlyphFormat, GlyphFormat{0, 0, 1, 1},
+                                 GlyphFormat{1, 0, 4, 2}, GlyphFormat{0, 1, 4, 4}};
+  for (const FastCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BdfRead read(c.text);
+    ASSERT_EQ(read.result, resultSuccess);
+    EXPECT_TRUE(read.record->font->inkMetrics);  // else there is nothing to compare
+    for (GlyphFormat format : formats) {
+      SCOPED_TRACE(format.bitOrder * 1000 + format.byteOrder * 100 + format.glyphPad * 10 +
+                   format.scanUnit);
+      expectReadAsByTheRules(c.text, format);
+    }
+  }
 }
 
 // The SNF ink records of each code, with the ink bounds.

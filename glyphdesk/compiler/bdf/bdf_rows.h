@@ -1,0 +1,160 @@
+// BDF reader internals: the decoding of whole hexadecimal rows straight from the source's window,
+// shared by the general bitmap reader and the fast path for whole glyphs.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "bdf_scan.h"
+#include "compiler/core/core.h"
+
+// Zeroes the bytes of a glyph's bitmap that its first `whole` rows (`usedBytes` of each set)
+// left unset.
+inline void bdfZeroUnset(uint8_t* bits, size_t size, int whole, size_t rowBytes, size_t usedBytes) {
+  size_t taken = static_cast<size_t>(whole) * rowBytes;
+  if (taken < size) std::memset(bits + taken, 0, size - taken);
+  if (rowBytes == usedBytes) return;
+  for (int row = 0; row < whole; ++row) {
+    std::memset(bits + static_cast<size_t>(row) * rowBytes + usedBytes, 0, rowBytes - usedBytes);
+  }
+}
+
+inline void bdfReorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
+  if (format.bitOrder == 0) bitOrderInvert(bits, size);
+  if (format.byteOrder == format.bitOrder) return;
+  if (format.scanUnit == 2) byteSwap2(bits, size);
+  if (format.scanUnit == 4) byteSwap4(bits, size);
+}
+
+// The byte of every two characters as a 16-bit load from memory takes them (little-endian: the
+// first in the low byte) when both are hexadecimal digits; 0x100 otherwise.
+constexpr std::array<uint16_t, 65536> bdfMakeHexPairs() {
+  std::array<uint16_t, 65536> pairs{};
+  for (unsigned index = 0; index < 65536; ++index) {
+    unsigned high = bdfHexValues[index & 0xFF];
+    unsigned low = bdfHexValues[index >> 8];
+    pairs[index] = static_cast<uint16_t>((high | low) < 16 ? high << 4 | low : 0x100);
+  }
+  return pairs;
+}
+
+// Made when the program starts where the compiler cannot make it at compile time.
+inline const std::array<uint16_t, 65536> bdfHexPairs = bdfMakeHexPairs();
+
+// Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
+// when any pair is not two digits (`out` then holds bytes to be discarded). The general reader's
+// single-row decoder keeps its own loop: it rewrites only the bytes before the first pair that is
+// not.
+inline bool bdfDecodeRowPairs(const uint8_t* at, size_t count, uint8_t* out) {
+  unsigned all = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t two = 0;
+    std::memcpy(&two, at + 2 * i, 2);
+    unsigned value = bdfHexPairs[two];
+    all |= value;
+    out[i] = static_cast<uint8_t>(value);
+  }
+  return all <= 0xFF;
+}
+
+// The ink of a glyph's rows where the decoding finds it (rows of at most four bytes, all of them
+// decoded): the rows' bytes ORed together (the first in the low byte), the first and last row
+// with ink.
+struct BdfRowInk {
+  bool known = false;
+  uint32_t combined = 0;
+  int first = 0, last = 0;
+};
+
+// The row of `fixedBytes` bytes at `at` as a word, the first byte in the low byte.
+template <size_t fixedBytes>
+uint32_t bdfRowWord(const uint8_t* at) {
+  uint32_t word = 0;
+  std::memcpy(&word, at, fixedBytes);
+  return word;
+}
+
+// One row of `fixedBytes` (at most four) pairs of hexadecimal digits at `at` as a word, the
+// first byte in the low byte; false when any pair is not two digits.
+template <size_t fixedBytes>
+bool bdfDecodeRowWord(const uint8_t* at, uint32_t& word) {
+  unsigned all = 0;
+  uint32_t value = 0;
+  for (size_t i = 0; i < fixedBytes; ++i) {
+    uint16_t two = 0;
+    std::memcpy(&two, at + 2 * i, 2);
+    unsigned pair = bdfHexPairs[two];
+    all |= pair;
+    value |= pair << (8 * i);
+  }
+  word = value;
+  return all <= 0xFF;
+}
+
+// Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
+// digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
+// `usedBytes` where it is known when compiled (the common narrow glyphs, whose rows are ORed
+// into `ink`), else 0.
+template <size_t fixedBytes>
+int bdfDecodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* bits,
+                  size_t rowBytes, int height, uint8_t lastMask, BdfRowInk& ink) {
+  static_assert(fixedBytes <= sizeof ink.combined);
+  size_t bytes = fixedBytes != 0 ? fixedBytes : usedBytes;
+  size_t stride = 2 * bytes + 1;
+  auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
+  int row = 0;
+  uint32_t combined = 0;
+  constexpr size_t lastShift = fixedBytes != 0 ? 8 * (fixedBytes - 1) : 0;
+  uint32_t mask = ~(uint32_t{static_cast<uint8_t>(~lastMask)} << lastShift);
+#pragma GCC unroll 4
+  for (; row < rows; ++row, at += stride) {
+    if (at[stride - 1] != '\n') break;
+    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
+    if constexpr (fixedBytes != 0) {
+      uint32_t word = 0;
+      if (!bdfDecodeRowWord<fixedBytes>(at, word)) break;
+      word &= mask;
+      std::memcpy(out, &word, fixedBytes);
+      combined |= word;
+    } else {
+      if (!bdfDecodeRowPairs(at, bytes, out)) {
+        std::memset(out, 0, bytes);
+        break;
+      }
+      out[bytes - 1] &= lastMask;
+    }
+  }
+  if constexpr (fixedBytes != 0) {
+    ink.known = row == height;
+    ink.combined = combined;
+    if (ink.known && combined != 0) {  // some row has ink: both scans stop at it
+      while (bdfRowWord<fixedBytes>(bits + static_cast<size_t>(ink.first) * rowBytes) == 0) {
+        ++ink.first;
+      }
+      ink.last = height - 1;
+      while (bdfRowWord<fixedBytes>(bits + static_cast<size_t>(ink.last) * rowBytes) == 0) {
+        --ink.last;
+      }
+    }
+  }
+  return row;
+}
+
+// The ink record of a glyph whose rows' decoding found their ink, as the completion would
+// measure it over the stored rows.
+inline GlyphMetrics bdfInkOf(const GlyphMetrics& box, const BdfRowInk& ink) {
+  GlyphMetrics record{box.leftSideBearing, box.leftSideBearing, box.characterWidth, 0, 0,
+                      box.attributes};
+  if (ink.combined == 0) return record;
+  uint32_t pixels = __builtin_bswap32(ink.combined);  // the leftmost pixel in the top bit
+  record.ascent = static_cast<int16_t>(box.ascent - ink.first);
+  record.descent = static_cast<int16_t>(ink.last + 1 - box.ascent);
+  record.leftSideBearing = static_cast<int16_t>(box.leftSideBearing + std::countl_zero(pixels));
+  record.rightSideBearing =
+      static_cast<int16_t>(box.leftSideBearing + 32 - std::countr_zero(pixels));
+  return record;
+}
