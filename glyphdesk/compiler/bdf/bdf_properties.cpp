@@ -15,7 +15,7 @@ constexpr int32_t generatedRoom = 6;
 
 struct ParsedProperty {
   Atom name = 0;
-  std::string_view nameText;  // the name's atom text
+  std::string_view nameText;  // the name's text, while the line is read
   int32_t value = 0;
   bool isString = false;
 };
