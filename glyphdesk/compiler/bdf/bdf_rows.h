@@ -25,7 +25,7 @@ inline void bdfZeroUnset(uint8_t* bits, size_t size, int whole, size_t rowBytes,
 
 inline void bdfReorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
   if (format.bitOrder == 0) bitOrderInvert(bits, size);
-  if (format.byteOrder == format.bitOrder) return;
+  if (format.scanUnit == 1 || format.byteOrder == format.bitOrder) return;
   if (format.scanUnit == 2) byteSwap2(bits, size);
   if (format.scanUnit == 4) byteSwap4(bits, size);
 }
