@@ -25,7 +25,7 @@ inline void bdfZeroUnset(uint8_t* bits, size_t size, int whole, size_t rowBytes,
 
 inline void bdfReorderBits(uint8_t* bits, size_t size, const GlyphFormat& format) {
   if (format.bitOrder == 0) bitOrderInvert(bits, size);
-  if (format.byteOrder == format.bitOrder) return;
+  if (format.scanUnit == 1 || format.byteOrder == format.bitOrder) return;
   if (format.scanUnit == 2) byteSwap2(bits, size);
   if (format.scanUnit == 4) byteSwap4(bits, size);
 }
@@ -79,26 +79,66 @@ uint32_t bdfRowWord(const uint8_t* at) {
 }
 
 // One row of `fixedBytes` (at most four) pairs of hexadecimal digits at `at` as a word, the
-// first byte in the low byte; false when any pair is not two digits.
+// first byte in the low byte, checked later: a pair that is not two digits leaves 0x100 in
+// `all` (in the word itself for a row of one byte) and bytes of no meaning in the word.
 template <size_t fixedBytes>
-bool bdfDecodeRowWord(const uint8_t* at, uint32_t& word) {
-  unsigned all = 0;
+uint32_t bdfRowWordUnchecked(const uint8_t* at, unsigned& all) {
   uint32_t value = 0;
   for (size_t i = 0; i < fixedBytes; ++i) {
     uint16_t two = 0;
     std::memcpy(&two, at + 2 * i, 2);
     unsigned pair = bdfHexPairs[two];
-    all |= pair;
+    if constexpr (fixedBytes > 1) all |= pair;
     value |= pair << (8 * i);
   }
-  word = value;
-  return all <= 0xFF;
+  return value;
+}
+
+// One row as bdfRowWordUnchecked decodes it; false when any pair is not two digits.
+template <size_t fixedBytes>
+bool bdfDecodeRowWord(const uint8_t* at, uint32_t& word) {
+  unsigned all = 0;
+  word = bdfRowWordUnchecked<fixedBytes>(at, all);
+  return (fixedBytes > 1 ? all : word) <= 0xFF;
+}
+
+// bdfDecodeRows for rows of `fixedBytes`: the rows' digits are checked once, after the loop that
+// decodes them; where one is not, the rows are decoded again row by row, to stop at it.
+template <size_t fixedBytes>
+int bdfDecodeFixedRows(const uint8_t* at, int rows, uint8_t* bits, size_t rowBytes, uint32_t mask,
+                       uint32_t& combined) {
+  constexpr size_t stride = 2 * fixedBytes + 1;
+  const uint8_t* from = at;
+  uint32_t raw = 0;
+  unsigned all = 0;
+  int row = 0;
+#pragma GCC unroll 4
+  for (; row < rows; ++row, from += stride) {
+    if (from[stride - 1] != '\n') break;
+    uint32_t word = bdfRowWordUnchecked<fixedBytes>(from, all);
+    raw |= word;
+    word &= mask;
+    std::memcpy(bits + static_cast<size_t>(row) * rowBytes, &word, fixedBytes);
+  }
+  if ((fixedBytes > 1 ? all : raw) <= 0xFF) {
+    combined = raw & mask;  // the rows' bytes ORed, masked as each row is
+    return row;
+  }
+  combined = 0;
+  for (row = 0; row < rows; ++row, at += stride) {
+    uint32_t word = 0;
+    if (at[stride - 1] != '\n' || !bdfDecodeRowWord<fixedBytes>(at, word)) break;
+    word &= mask;
+    std::memcpy(bits + static_cast<size_t>(row) * rowBytes, &word, fixedBytes);
+    combined |= word;
+  }
+  return row;
 }
 
 // Decodes rows from `at` (`available` bytes) while each is `usedBytes` pairs of hexadecimal
 // digits and a line feed, into rows `rowBytes` apart; answers how many. `fixedBytes` is
 // `usedBytes` where it is known when compiled (the common narrow glyphs, whose rows are ORed
-// into `ink`), else 0.
+// into `ink`), else 0. The bytes of rows after those answered are of no meaning.
 template <size_t fixedBytes>
 int bdfDecodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t* bits,
                   size_t rowBytes, int height, uint8_t lastMask, BdfRowInk& ink) {
@@ -107,28 +147,11 @@ int bdfDecodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t
   size_t stride = 2 * bytes + 1;
   auto rows = static_cast<int>(std::min(static_cast<size_t>(height), available / stride));
   int row = 0;
-  uint32_t combined = 0;
-  constexpr size_t lastShift = fixedBytes != 0 ? 8 * (fixedBytes - 1) : 0;
-  uint32_t mask = ~(uint32_t{static_cast<uint8_t>(~lastMask)} << lastShift);
-#pragma GCC unroll 4
-  for (; row < rows; ++row, at += stride) {
-    if (at[stride - 1] != '\n') break;
-    uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
-    if constexpr (fixedBytes != 0) {
-      uint32_t word = 0;
-      if (!bdfDecodeRowWord<fixedBytes>(at, word)) break;
-      word &= mask;
-      std::memcpy(out, &word, fixedBytes);
-      combined |= word;
-    } else {
-      if (!bdfDecodeRowPairs(at, bytes, out)) {
-        std::memset(out, 0, bytes);
-        break;
-      }
-      out[bytes - 1] &= lastMask;
-    }
-  }
   if constexpr (fixedBytes != 0) {
+    constexpr size_t lastShift = 8 * (fixedBytes - 1);
+    uint32_t mask = ~(uint32_t{static_cast<uint8_t>(~lastMask)} << lastShift);
+    uint32_t combined = 0;
+    row = bdfDecodeFixedRows<fixedBytes>(at, rows, bits, rowBytes, mask, combined);
     ink.known = row == height;
     ink.combined = combined;
     if (ink.known && combined != 0) {  // some row has ink: both scans stop at it
@@ -139,6 +162,16 @@ int bdfDecodeRows(const uint8_t* at, size_t available, size_t usedBytes, uint8_t
       while (bdfRowWord<fixedBytes>(bits + static_cast<size_t>(ink.last) * rowBytes) == 0) {
         --ink.last;
       }
+    }
+  } else {
+    for (; row < rows; ++row, at += stride) {
+      if (at[stride - 1] != '\n') break;
+      uint8_t* out = bits + static_cast<size_t>(row) * rowBytes;
+      if (!bdfDecodeRowPairs(at, bytes, out)) {
+        std::memset(out, 0, bytes);
+        break;
+      }
+      out[bytes - 1] &= lastMask;
     }
   }
   return row;

@@ -110,6 +110,19 @@ void splitPairs(uint8_t* left, uint8_t* right, const uint8_t* from, size_t count
   }
 }
 
+// The three byte columns of `count` rows of a glyph three bytes wide into strips `into`,
+// `pixHeight` apart, the last masked.
+void splitTriples(uint8_t* into, size_t pixHeight, const uint8_t* from, size_t count,
+                  uint8_t mask) {
+  uint8_t* middle = into + pixHeight;
+  uint8_t* last = middle + pixHeight;
+  for (size_t i = 0; i < count; ++i, from += 3) {
+    into[i] = from[0];
+    middle[i] = from[1];
+    last[i] = from[2] & mask;
+  }
+}
+
 // What every glyph of the row shares, in locals: the writing of bytes would otherwise have them
 // read again from the layout and the font after every store.
 struct RowFacts {
@@ -176,7 +189,7 @@ void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
 }
 
 // The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
-// a run of its strip, written straight; one and two bytes wide have copies of their own.
+// a run of its strip, written straight; one, two and three bytes wide have copies of their own.
 void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
   int skipped = g.shift / 8;  // strips left empty before the glyph's first column
   int columns = std::min(g.rowBytes, strips - skipped);
@@ -193,6 +206,10 @@ void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
   }
   if (g.rowBytes == 2 && columns == 2) {
     splitPairs(row + run, row + run + pixHeight, from, rows, g.lastMask);
+    return;
+  }
+  if (g.rowBytes == 3 && columns == 3) {
+    splitTriples(row + run, pixHeight, from, rows, g.lastMask);
     return;
   }
   for (int k = 0; k < columns; ++k, run += pixHeight) {
