@@ -115,7 +115,7 @@ TEST_F(InstallTest, EveryFileLiesInTheLayout) {
       "share/man/man1/glyphdesk.1",
       "share/man/man1/glyphdesk-cli.1",
       "bin/glyphdesk",
-      "lib/" GD_PLATFORM_LIBRARY,
+      ("lib/" GD_PLATFORM_LIBRARY),  // one name: the parentheses say so
   };
   for (const char* file : files) EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   for (int size : {16, 32, 64}) {

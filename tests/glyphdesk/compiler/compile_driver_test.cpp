@@ -228,9 +228,8 @@ TEST_F(CompileTest, UnreadableInputAnswers83WithoutMessage) {
 TEST_F(CompileTest, TargetThatCannotBeWrittenAnswers88) {
   std::string target = out.file("not-a-directory");
   writeFileBytes(target, {1, 2, 3});
-  const char* names[] = {"", (fixtures + "fixed.bdf").c_str()};
   std::string source = fixtures + "fixed.bdf";
-  names[1] = source.c_str();
+  const char* names[] = {"", source.c_str()};
   EXPECT_EQ(fontCompile(run, 2, names, target.c_str(), reporter), resultCannotCreate);
   EXPECT_EQ(fontCompile(run, 2, names, out.file("missing/dir").c_str(), reporter),
             resultCannotCreate);
