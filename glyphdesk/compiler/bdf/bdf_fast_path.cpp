@@ -7,6 +7,10 @@
 #include "bdf_glyph_reader.h"
 #include "bdf_rows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t everyByte = 0x0101010101010101;
@@ -30,9 +34,28 @@ size_t visibleRun(const uint8_t* at, size_t count) {
   return run;
 }
 
-// The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most: the
-// window must hold them, so that no scan needs to look for its end.
+// The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most (with
+// the kept lines' whole capacity read from the line after ENCODING): the window must hold them,
+// so that no scan needs to look for its end.
 constexpr int32_t scanReach = 256;
+
+// Whether the kept lines' text begins at `text`, sixteen bytes a compare where SSE2 is there;
+// RepeatedLines::capacity bytes may be read at `text`.
+bool sameAsKept(const uint8_t* text, const RepeatedLines& kept) {
+#if defined(__SSE2__)
+  static_assert(RepeatedLines::capacity == 48);
+  auto equal16 = [&](int i) {  // a bit per equal byte of the i-th sixteen
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + i);
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.text) + i);
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))};
+  };
+  uint64_t equal = equal16(0) | equal16(1) << 16 | equal16(2) << 32;
+  uint64_t wanted = (uint64_t{1} << kept.length) - 1;
+  return (~equal & wanted) == 0;
+#else
+  return std::memcmp(text, kept.text, kept.length) == 0;
+#endif
+}
 
 // One blank between the fields, no sign but a minus, numbers of at most nine digits; at least
 // scanReach bytes from the first at `at`.
@@ -103,7 +126,7 @@ bool plainMetrics(const RepeatedLines& kept) {
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
 // same, else scanned (and kept when they fit); false when they are not plain.
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
-  if (kept.length > 0 && std::memcmp(scan.at, kept.text, kept.length) == 0) {
+  if (kept.length > 0 && sameAsKept(scan.at, kept)) {
     scan.at += kept.length;
     return kept.plain;
   }
@@ -116,7 +139,7 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
   auto length = static_cast<size_t>(scan.at - start);
   kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
-    std::memcpy(kept.text, start, length);
+    std::memcpy(kept.text, start, RepeatedLines::capacity);  // in the window: one fixed copy
     kept.length = length;
   }
   return kept.plain;

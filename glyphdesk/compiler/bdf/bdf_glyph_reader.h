@@ -38,7 +38,7 @@ struct GlyphLines {
 // The fast path's copy of the last SWIDTH, DWIDTH and BBX lines it read and their values: in
 // most fonts these lines repeat from glyph to glyph.
 struct RepeatedLines {
-  static constexpr size_t capacity = 64;
+  static constexpr size_t capacity = 48;
   uint8_t text[capacity];
   size_t length = 0;  // 0: none kept
   int32_t swidth[2], dwidth[2], bbx[4];
