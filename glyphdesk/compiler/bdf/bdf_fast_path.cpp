@@ -271,7 +271,7 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
     reader.font.inkMetrics[static_cast<size_t>(reader.kept)] = bdfInkOf(glyph.metrics, ink);
   }
   bdfReorderBits(bits, size, reader.format);
-  reader.font.numChars = ++reader.kept;
+  ++reader.kept;  // the font's count is set as the glyphs are left
   if (!takeStartChar(reader)) reader.next();
   return BdfFastGlyph::taken;
 }
@@ -292,6 +292,7 @@ BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
   while (result == BdfFastGlyph::taken && reader.kept < reader.chars && reader.takenName > 0) {
     result = readWholeGlyph(reader);
   }
+  reader.font.numChars = reader.kept;
   return result;
 }
 
