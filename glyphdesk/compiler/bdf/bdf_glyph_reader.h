@@ -155,10 +155,11 @@ inline bool bdfPlaceGlyph(GlyphReader& reader, int64_t code) {
   auto row = static_cast<uint16_t>(code >> 8);
   auto column = static_cast<uint16_t>(code & 0xFF);
   FontInfo& info = reader.info;
-  info.firstRow = std::min(info.firstRow, row);
-  info.lastRow = std::max(info.lastRow, row);
-  info.firstCol = std::min(info.firstCol, column);
-  info.lastCol = std::max(info.lastCol, column);
+  // Stored only when they change, as they seldom do from glyph to glyph.
+  if (row < info.firstRow) info.firstRow = row;
+  if (row > info.lastRow) info.lastRow = row;
+  if (column < info.firstCol) info.firstCol = column;
+  if (column > info.lastCol) info.lastCol = column;
   MemArray<uint32_t>& slots = reader.rows[row];
   if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
   if (!slots) return false;
