@@ -255,7 +255,8 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
     consumeTo(reader, afterBox, 4);
     return BdfFastGlyph::failed;
   }
-  auto lastMask = static_cast<uint8_t>(lines.width % 8 != 0 ? 0xFF << (8 - lines.width % 8) : 0xFF);
+  // The bits of the last byte within the width: 1 to 8 of them (the width is at least 1).
+  auto lastMask = static_cast<uint8_t>(0xFF00 >> (((lines.width - 1) & 7) + 1));
   BdfRowInk ink;
   if (decodeNarrowRows(scan.at, rowsLength, usedBytes, bits, rowBytes, lines.height, lastMask,
                        ink) < lines.height) {
