@@ -69,19 +69,29 @@ struct WindowScan {
   }
   bool blank() { return *at == ' ' ? (++at, true) : false; }
   bool lineEnd() { return *at == '\n' ? (++at, true) : false; }
-  // An optional minus and one to nine digits.
+  // An optional minus and one to nine digits; the minus, seldom there, on its own branch.
   bool integer(int32_t& value) {
-    bool negative = *at == '-';
-    at += negative;
+    uint32_t magnitude = 0;
+    if (*at != '-') {
+      if (!digits(magnitude)) return false;
+      value = static_cast<int32_t>(magnitude);
+    } else {
+      ++at;
+      if (!digits(magnitude)) return false;
+      value = -static_cast<int32_t>(magnitude);
+    }
+    return true;
+  }
+  // One to nine digits.
+  bool digits(uint32_t& magnitude) {
     unsigned digit = *at - unsigned{'0'};
     if (digit > 9) return false;
-    uint32_t magnitude = digit;
+    magnitude = digit;
     const uint8_t* tenth = at + 9;
     while ((digit = *++at - unsigned{'0'}) <= 9) {
       if (at == tenth) return false;
       magnitude = magnitude * 10 + digit;
     }
-    value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
     return true;
   }
   // "KEYWORD a b ...\n" with `count` integers.
