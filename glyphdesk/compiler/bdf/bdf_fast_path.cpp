@@ -94,13 +94,15 @@ struct WindowScan {
     }
     return true;
   }
-  // "KEYWORD a b ...\n" with `count` integers.
-  bool line(const char* text, size_t length, int32_t* values, int count) {
+  // "KEYWORD a b ...\n" with `count` integers, each followed by a blank but the last by the line
+  // feed.
+  template <int count>
+  bool line(const char* text, size_t length, int32_t* values) {
     if (!keyword(text, length)) return false;
     for (int i = 0; i < count; ++i) {
-      if ((i > 0 && !blank()) || !integer(values[i])) return false;
+      if (!integer(values[i]) || *at++ != (i + 1 < count ? ' ' : '\n')) return false;
     }
-    return lineEnd();
+    return true;
   }
 };
 
@@ -142,8 +144,8 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
   }
   const uint8_t* start = scan.at;
   kept.length = 0;
-  if (!scan.line("SWIDTH ", 7, kept.swidth, 2) || !scan.line("DWIDTH ", 7, kept.dwidth, 2) ||
-      !scan.line("BBX ", 4, kept.bbx, 4)) {
+  if (!scan.line<2>("SWIDTH ", 7, kept.swidth) || !scan.line<2>("DWIDTH ", 7, kept.dwidth) ||
+      !scan.line<4>("BBX ", 4, kept.bbx)) {
     return false;
   }
   auto length = static_cast<size_t>(scan.at - start);
