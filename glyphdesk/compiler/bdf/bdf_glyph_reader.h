@@ -1,7 +1,6 @@
 // BDF reader internals: the state of one glyph loop, shared by the glyph lines and the bitmaps.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
