@@ -7,6 +7,10 @@
 #include "bdf_glyph_reader.h"
 #include "bdf_rows.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t everyByte = 0x0101010101010101;
@@ -30,9 +34,28 @@ size_t visibleRun(const uint8_t* at, size_t count) {
   return run;
 }
 
-// The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most: the
-// window must hold them, so that no scan needs to look for its end.
+// The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most (with
+// the kept lines' whole capacity read from the line after ENCODING): the window must hold them,
+// so that no scan needs to look for its end.
 constexpr int32_t scanReach = 256;
+
+// Whether the kept lines' text begins at `text`, sixteen bytes a compare where SSE2 is there;
+// RepeatedLines::capacity bytes may be read at `text`.
+bool sameAsKept(const uint8_t* text, const RepeatedLines& kept) {
+#if defined(__SSE2__)
+  static_assert(RepeatedLines::capacity == 48);
+  auto equal16 = [&](int i) {  // a bit per equal byte of the i-th sixteen
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text) + i);
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.text) + i);
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))};
+  };
+  uint64_t equal = equal16(0) | equal16(1) << 16 | equal16(2) << 32;
+  uint64_t wanted = (uint64_t{1} << kept.length) - 1;
+  return (~equal & wanted) == 0;
+#else
+  return std::memcmp(text, kept.text, kept.length) == 0;
+#endif
+}
 
 // One blank between the fields, no sign but a minus, numbers of at most nine digits; at least
 // scanReach bytes from the first at `at`.
@@ -46,28 +69,40 @@ struct WindowScan {
   }
   bool blank() { return *at == ' ' ? (++at, true) : false; }
   bool lineEnd() { return *at == '\n' ? (++at, true) : false; }
-  // An optional minus and one to nine digits.
+  // An optional minus and one to nine digits; the minus, seldom there, on its own branch.
   bool integer(int32_t& value) {
-    bool negative = *at == '-';
-    at += negative;
+    uint32_t magnitude = 0;
+    if (*at != '-') {
+      if (!digits(magnitude)) return false;
+      value = static_cast<int32_t>(magnitude);
+    } else {
+      ++at;
+      if (!digits(magnitude)) return false;
+      value = -static_cast<int32_t>(magnitude);
+    }
+    return true;
+  }
+  // One to nine digits.
+  bool digits(uint32_t& magnitude) {
     unsigned digit = *at - unsigned{'0'};
     if (digit > 9) return false;
-    uint32_t magnitude = digit;
+    magnitude = digit;
     const uint8_t* tenth = at + 9;
     while ((digit = *++at - unsigned{'0'}) <= 9) {
       if (at == tenth) return false;
       magnitude = magnitude * 10 + digit;
     }
-    value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
     return true;
   }
-  // "KEYWORD a b ...\n" with `count` integers.
-  bool line(const char* text, size_t length, int32_t* values, int count) {
+  // "KEYWORD a b ...\n" with `count` integers, each followed by a blank but the last by the line
+  // feed.
+  template <int count>
+  bool line(const char* text, size_t length, int32_t* values) {
     if (!keyword(text, length)) return false;
     for (int i = 0; i < count; ++i) {
-      if ((i > 0 && !blank()) || !integer(values[i])) return false;
+      if (!integer(values[i]) || *at++ != (i + 1 < count ? ' ' : '\n')) return false;
     }
-    return lineEnd();
+    return true;
   }
 };
 
@@ -103,20 +138,20 @@ bool plainMetrics(const RepeatedLines& kept) {
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
 // same, else scanned (and kept when they fit); false when they are not plain.
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
-  if (kept.length > 0 && std::memcmp(scan.at, kept.text, kept.length) == 0) {
+  if (kept.length > 0 && sameAsKept(scan.at, kept)) {
     scan.at += kept.length;
     return kept.plain;
   }
   const uint8_t* start = scan.at;
   kept.length = 0;
-  if (!scan.line("SWIDTH ", 7, kept.swidth, 2) || !scan.line("DWIDTH ", 7, kept.dwidth, 2) ||
-      !scan.line("BBX ", 4, kept.bbx, 4)) {
+  if (!scan.line<2>("SWIDTH ", 7, kept.swidth) || !scan.line<2>("DWIDTH ", 7, kept.dwidth) ||
+      !scan.line<4>("BBX ", 4, kept.bbx)) {
     return false;
   }
   auto length = static_cast<size_t>(scan.at - start);
   kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
-    std::memcpy(kept.text, start, length);
+    std::memcpy(kept.text, start, RepeatedLines::capacity);  // in the window: one fixed copy
     kept.length = length;
   }
   return kept.plain;
@@ -232,7 +267,8 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
     consumeTo(reader, afterBox, 4);
     return BdfFastGlyph::failed;
   }
-  auto lastMask = static_cast<uint8_t>(lines.width % 8 != 0 ? 0xFF << (8 - lines.width % 8) : 0xFF);
+  // The bits of the last byte within the width: 1 to 8 of them (the width is at least 1).
+  auto lastMask = static_cast<uint8_t>(0xFF00 >> (((lines.width - 1) & 7) + 1));
   BdfRowInk ink;
   if (decodeNarrowRows(scan.at, rowsLength, usedBytes, bits, rowBytes, lines.height, lastMask,
                        ink) < lines.height) {
@@ -248,7 +284,7 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
     reader.font.inkMetrics[static_cast<size_t>(reader.kept)] = bdfInkOf(glyph.metrics, ink);
   }
   bdfReorderBits(bits, size, reader.format);
-  reader.font.numChars = ++reader.kept;
+  ++reader.kept;  // the font's count is set as the glyphs are left
   if (!takeStartChar(reader)) reader.next();
   return BdfFastGlyph::taken;
 }
@@ -269,6 +305,7 @@ BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader) {
   while (result == BdfFastGlyph::taken && reader.kept < reader.chars && reader.takenName > 0) {
     result = readWholeGlyph(reader);
   }
+  reader.font.numChars = reader.kept;
   return result;
 }
 

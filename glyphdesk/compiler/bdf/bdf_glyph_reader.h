@@ -1,7 +1,6 @@
 // BDF reader internals: the state of one glyph loop, shared by the glyph lines and the bitmaps.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +37,7 @@ struct GlyphLines {
 // The fast path's copy of the last SWIDTH, DWIDTH and BBX lines it read and their values: in
 // most fonts these lines repeat from glyph to glyph.
 struct RepeatedLines {
-  static constexpr size_t capacity = 64;
+  static constexpr size_t capacity = 48;
   uint8_t text[capacity];
   size_t length = 0;  // 0: none kept
   int32_t swidth[2], dwidth[2], bbx[4];
@@ -155,10 +154,11 @@ inline bool bdfPlaceGlyph(GlyphReader& reader, int64_t code) {
   auto row = static_cast<uint16_t>(code >> 8);
   auto column = static_cast<uint16_t>(code & 0xFF);
   FontInfo& info = reader.info;
-  info.firstRow = std::min(info.firstRow, row);
-  info.lastRow = std::max(info.lastRow, row);
-  info.firstCol = std::min(info.firstCol, column);
-  info.lastCol = std::max(info.lastCol, column);
+  // Stored only when they change, as they seldom do from glyph to glyph.
+  if (row < info.firstRow) info.firstRow = row;
+  if (row > info.lastRow) info.lastRow = row;
+  if (column < info.firstCol) info.firstCol = column;
+  if (column > info.lastCol) info.lastCol = column;
   MemArray<uint32_t>& slots = reader.rows[row];
   if (!slots) slots = memAllocArray<uint32_t>(reader.run, 256);
   if (!slots) return false;

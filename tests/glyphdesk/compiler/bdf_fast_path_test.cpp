@@ -103,6 +103,19 @@ std::vector<FastCase> fastCases() {
        fontWith("STARTCHAR B\nENCODING 66\nCOMMENT x\n" + narrow + "BITMAP\n70\nENDCHAR\n")},
       {"metric lines repeated then changed",
        fontWith(glyph("B", "66", narrow, narrowRows) + glyph("b", "98", wide, wideRows), 4)},
+      {"metric lines repeated but for the box's height",
+       fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 6 0\nBBX 5 6 0 0\n",
+                      {"70", "88", "88", "F8", "88", "88"}))},
+      {"metric lines repeated but for the box's last offset",
+       fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 6 0\nBBX 5 7 0 1\n", narrowRows), 3)},
+      {"long metric lines repeated",
+       fontWith(
+           glyph("B", "66", "SWIDTH 123456789 0\nDWIDTH 6 0\nBBX 5 7 -1000 -1000\n", narrowRows) +
+               glyph("b", "98", "SWIDTH 123456789 0\nDWIDTH 6 0\nBBX 5 7 -1000 -1000\n",
+                     narrowRows) +
+               glyph("c", "99", "SWIDTH 123456789 0\nDWIDTH 6 0\nBBX 5 7 -1000 -1001\n",
+                     narrowRows),
+           5)},
       {"three-byte rows", fontWith(glyph("B", "66", widest, widestRows))},
       {"five-byte rows", fontWith(glyph("B", "66", "SWIDTH 600 0\nDWIDTH 40 0\nBBX 36 2 0 0\n",
                                         {"8000000010", "0123456780"}))},
