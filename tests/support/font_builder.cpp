@@ -116,7 +116,8 @@ void fillProperties(RunContext& run, FontInfo& info, const std::vector<TestPrope
   }
 }
 
-void fillBitmaps(RunContext& run, BitmapFont& bf, const std::vector<TestGlyph>& glyphs) {
+void fillBitmaps(RunContext& run, BitmapFont& bf, const std::vector<TestGlyph>& glyphs,
+                 bool paddingSet) {
   size_t total = 0;
   for (const TestGlyph& g : glyphs) {
     total += static_cast<size_t>(bytesPerRow(g.rsb - g.lsb, 1)) * (g.ascent + g.descent);
@@ -131,8 +132,8 @@ void fillBitmaps(RunContext& run, BitmapFont& bf, const std::vector<TestGlyph>& 
     if (rowBytes == 0 || height <= 0) continue;
     bf.metrics[i].bits = bf.bitmaps.get() + at;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < g.rsb - g.lsb; ++x) {
-        if (g.inked(x, y))
+      for (int x = 0; x < rowBytes * 8; ++x) {
+        if (x < g.rsb - g.lsb ? g.inked(x, y) : paddingSet)
           bf.bitmaps[at + y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }
@@ -183,7 +184,7 @@ FontRecordPtr buildFontRecord(RunContext& run, const TestFont& font) {
   bf.numChars = static_cast<int32_t>(font.glyphs.size());
   bf.metrics = memAllocArray<CharInfo>(run, font.glyphs.size());
   for (size_t i = 0; i < font.glyphs.size(); ++i) bf.metrics[i].metrics = all[i];
-  fillBitmaps(run, bf, font.glyphs);
+  fillBitmaps(run, bf, font.glyphs, font.paddingSet);
   size_t columns = encodingColumns(info);
   bf.encoding = memAllocArray<CharInfo*>(run, columns * encodingRows(info));
   for (size_t i = 0; i < font.glyphs.size(); ++i) {

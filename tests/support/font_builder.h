@@ -32,6 +32,7 @@ struct TestFont {
   std::vector<TestGlyph> glyphs;
   std::vector<TestProperty> properties;
   bool pcfInkMetrics = false;  // a PCF record with an ink metrics table
+  bool paddingSet = false;     // every bit past a glyph's width set, as a PCF file's may be
 };
 
 // A glyph whose pixels follow a fixed pattern (some inked, some not, varying with the code).

@@ -215,17 +215,21 @@ TEST_F(FntRowTest, RowOfATwoByteFont) {
 TEST_F(FntRowTest, EveryPixelLandsInItsStripAndTheRestIsBlank) {
   struct Case {
     const char* shown;
-    int lsb;                 // of every glyph but the first
-    bool negativeElsewhere;  // a glyph left of the origin: the font aligns left
+    int lsb;                  // of every glyph but the first
+    bool negativeElsewhere;   // a glyph left of the origin: the font aligns left
+    bool paddingSet = false;  // the bits past each glyph's width set: none may show
   } cases[] = {{"unshifted", 0, false},
                {"shifted by bits", 3, false},
                {"shifted by a byte", 8, false},
                {"shifted by more than a byte", 9, false},
-               {"aligned left", 5, true}};
+               {"aligned left", 5, true},
+               {"padding set", 0, false, true},
+               {"padding set, shifted by bits", 3, false, true}};
   const int widths[] = {1, 5, 8, 9, 13, 16, 17, 24};
   const int heights[] = {1, 3, 4, 7, 8, 12, 16, 17, 24, 33, 40};
   for (const Case& c : cases) {
     TestFont t = proportional();
+    t.paddingSet = c.paddingSet;
     t.fontAscent = 30;
     t.fontDescent = 12;
     int code = 0;
