@@ -82,17 +82,21 @@ struct WindowScan {
     }
     return true;
   }
-  // One to nine digits.
+  // One to nine digits, each at its own offset from `at` (no running pointer to step).
   bool digits(uint32_t& magnitude) {
-    unsigned digit = *at - unsigned{'0'};
+    unsigned digit = at[0] - unsigned{'0'};
     if (digit > 9) return false;
     magnitude = digit;
-    const uint8_t* tenth = at + 9;
-    while ((digit = *++at - unsigned{'0'}) <= 9) {
-      if (at == tenth) return false;
+#pragma GCC unroll 9
+    for (int i = 1; i < 10; ++i) {
+      digit = at[i] - unsigned{'0'};
+      if (digit > 9) {
+        at += i;
+        return true;
+      }
       magnitude = magnitude * 10 + digit;
     }
-    return true;
+    return false;  // a tenth digit
   }
   // "KEYWORD a b ...\n" with `count` integers, each followed by a blank but the last by the line
   // feed.

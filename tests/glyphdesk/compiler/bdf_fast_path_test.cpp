@@ -158,6 +158,7 @@ std::vector<FastCase> fastCases() {
       {"name with a delete", fontWith(glyph("B\x7f", "66", narrow, narrowRows))},
       {"nine-digit code", fontWith(glyph("B", "000000066", narrow, narrowRows))},
       {"ten-digit code", fontWith(glyph("B", "0000000066", narrow, narrowRows))},
+      {"ten-digit code past 32 bits", fontWith(glyph("B", "4294967362", narrow, narrowRows))},
       {"minus without digits", fontWith(glyph("B", "-", narrow, narrowRows))},
       {"odd row", fontWith(glyph("B", "66", narrow, {"7", "88", "88", "F8", "88", "88", "88"}))},
       {"row not hexadecimal",
