@@ -39,9 +39,10 @@ size_t visibleRun(const uint8_t* at, size_t count) {
 // so that no scan needs to look for its end.
 constexpr int32_t scanReach = 256;
 
-// Whether the kept lines' text begins at `text`, sixteen bytes a compare where SSE2 is there;
-// RepeatedLines::capacity bytes may be read at `text`.
-bool sameAsKept(const uint8_t* text, const RepeatedLines& kept) {
+// How much of the kept lines' text begins at `text`: all of it, its SWIDTH and DWIDTH lines, or
+// nothing; sixteen bytes a compare where SSE2 is there. RepeatedLines::capacity bytes may be read
+// at `text`.
+size_t sameAsKept(const uint8_t* text, const RepeatedLines& kept) {
 #if defined(__SSE2__)
   static_assert(RepeatedLines::capacity == 48);
   auto equal16 = [&](int i) {  // a bit per equal byte of the i-th sixteen
@@ -49,11 +50,12 @@ bool sameAsKept(const uint8_t* text, const RepeatedLines& kept) {
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.text) + i);
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))};
   };
-  uint64_t equal = equal16(0) | equal16(1) << 16 | equal16(2) << 32;
-  uint64_t wanted = (uint64_t{1} << kept.length) - 1;
-  return (~equal & wanted) == 0;
+  uint64_t unequal = ~(equal16(0) | equal16(1) << 16 | equal16(2) << 32);
+  if ((unequal & ((uint64_t{1} << kept.length) - 1)) == 0) return kept.length;
+  return (unequal & ((uint64_t{1} << kept.widthsLength) - 1)) == 0 ? kept.widthsLength : 0;
 #else
-  return std::memcmp(text, kept.text, kept.length) == 0;
+  if (std::memcmp(text, kept.text, kept.length) == 0) return kept.length;
+  return std::memcmp(text, kept.text, kept.widthsLength) == 0 ? kept.widthsLength : 0;
 #endif
 }
 
@@ -140,23 +142,29 @@ bool plainMetrics(const RepeatedLines& kept) {
 }
 
 // The SWIDTH, DWIDTH and BBX lines: the values kept from the last glyph when the lines are the
-// same, else scanned (and kept when they fit); false when they are not plain.
+// same, else scanned (but the SWIDTH and DWIDTH values where only BBX differs), and kept when
+// they fit; false when they are not plain.
 bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
-  if (kept.length > 0 && sameAsKept(scan.at, kept)) {
-    scan.at += kept.length;
+  size_t same = kept.length > 0 ? sameAsKept(scan.at, kept) : 0;
+  if (same > 0 && same == kept.length) {
+    scan.at += same;
     return kept.plain;
   }
   const uint8_t* start = scan.at;
   kept.length = 0;
-  if (!scan.line<2>("SWIDTH ", 7, kept.swidth) || !scan.line<2>("DWIDTH ", 7, kept.dwidth) ||
-      !scan.line<4>("BBX ", 4, kept.bbx)) {
+  if (same > 0) {
+    scan.at += same;  // the widths' lines as kept
+  } else if (!scan.line<2>("SWIDTH ", 7, kept.swidth) || !scan.line<2>("DWIDTH ", 7, kept.dwidth)) {
     return false;
   }
+  auto widthsLength = static_cast<size_t>(scan.at - start);
+  if (!scan.line<4>("BBX ", 4, kept.bbx)) return false;
   auto length = static_cast<size_t>(scan.at - start);
   kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
     std::memcpy(kept.text, start, RepeatedLines::capacity);  // in the window: one fixed copy
     kept.length = length;
+    kept.widthsLength = widthsLength;
   }
   return kept.plain;
 }

@@ -39,7 +39,8 @@ struct GlyphLines {
 struct RepeatedLines {
   static constexpr size_t capacity = 48;
   uint8_t text[capacity];
-  size_t length = 0;  // 0: none kept
+  size_t length = 0;        // 0: none kept
+  size_t widthsLength = 0;  // of the SWIDTH and DWIDTH lines
   int32_t swidth[2], dwidth[2], bbx[4];
   bool plain = false;  // whether the values need no rule's detail
 };
