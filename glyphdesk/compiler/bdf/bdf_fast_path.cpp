@@ -16,10 +16,20 @@ namespace {
 constexpr uint64_t everyByte = 0x0101010101010101;
 
 // The length of the run of visible ASCII characters (0x21 to 0x7E) that begins the `count`
-// bytes at `at`, eight at a time. A flag above the first one that is outside may be false,
-// which leaves the first unchanged.
+// bytes at `at`, sixteen (SSE2) or eight at a time. In the eight, a flag above the first one
+// that is outside may be false, which leaves the first unchanged.
 size_t visibleRun(const uint8_t* at, size_t count) {
   size_t run = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7F);
+  for (; run + 16 <= count; run += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + run));
+    // Signed: the bytes above 0x7F are below 0x21.
+    __m128i outside = _mm_or_si128(_mm_cmplt_epi8(bytes, first), _mm_cmpeq_epi8(bytes, del));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(outside));
+    if (found != 0) return run + static_cast<size_t>(std::countr_zero(found));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; run + 8 <= count; run += 8) {
       uint64_t word = 0;
