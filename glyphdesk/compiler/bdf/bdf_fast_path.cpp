@@ -232,8 +232,9 @@ uint8_t* freeBytes(const GlyphReader& reader, size_t size) {
   return font.bitmaps.get() + reader.used;
 }
 
-// bdfTakeStartChar, for the fast path to have at hand.
-bool takeStartChar(GlyphReader& reader) {
+// bdfTakeStartChar, for the fast path to have at hand: inlined where each glyph ends, as a call
+// there costs more than the copy of its body.
+[[gnu::always_inline]] inline bool takeStartChar(GlyphReader& reader) {
   constexpr size_t keywordLength = 10;  // "STARTCHAR "
   FontSource& source = reader.source;
   while (source.left > 0 && *source.cursor == '\n') {  // empty lines, as next() skips them
