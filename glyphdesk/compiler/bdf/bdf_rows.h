@@ -78,20 +78,29 @@ uint32_t bdfRowWord(const uint8_t* at) {
   return word;
 }
 
-// One row of `fixedBytes` (at most four) pairs of hexadecimal digits at `at` as a word, the
-// first byte in the low byte, checked later: a pair that is not two digits leaves 0x100 in
-// `all` (in the word itself for a row of one byte) and bytes of no meaning in the word.
+// One row of `fixedBytes` (one to three) pairs of hexadecimal digits at `at` as a word, the
+// first byte in the low byte, checked later: a pair that is not two digits leaves 0x100 in `all`,
+// or for the last pair in the word, above the row's bytes; the word's bytes are then of no
+// meaning.
 template <size_t fixedBytes>
 uint32_t bdfRowWordUnchecked(const uint8_t* at, unsigned& all) {
+  static_assert(fixedBytes >= 1 && fixedBytes < 4);
   uint32_t value = 0;
   for (size_t i = 0; i < fixedBytes; ++i) {
     uint16_t two = 0;
     std::memcpy(&two, at + 2 * i, 2);
     unsigned pair = bdfHexPairs[two];
-    if constexpr (fixedBytes > 1) all |= pair;
+    if (i + 1 < fixedBytes) all |= pair;
     value |= pair << (8 * i);
   }
   return value;
+}
+
+// Whether the pairs of rows read by bdfRowWordUnchecked into `all` and words ORed into `raw` were
+// all two digits.
+template <size_t fixedBytes>
+bool bdfRowPairsValid(unsigned all, uint32_t raw) {
+  return (all | raw >> (8 * (fixedBytes - 1))) <= 0xFF;
 }
 
 // One row as bdfRowWordUnchecked decodes it; false when any pair is not two digits.
@@ -99,7 +108,7 @@ template <size_t fixedBytes>
 bool bdfDecodeRowWord(const uint8_t* at, uint32_t& word) {
   unsigned all = 0;
   word = bdfRowWordUnchecked<fixedBytes>(at, all);
-  return (fixedBytes > 1 ? all : word) <= 0xFF;
+  return bdfRowPairsValid<fixedBytes>(all, word);
 }
 
 // bdfDecodeRows for rows of `fixedBytes`: the rows' digits are checked once, after the loop that
@@ -120,7 +129,7 @@ int bdfDecodeFixedRows(const uint8_t* at, int rows, uint8_t* bits, size_t rowByt
     word &= mask;
     std::memcpy(bits + static_cast<size_t>(row) * rowBytes, &word, fixedBytes);
   }
-  if ((fixedBytes > 1 ? all : raw) <= 0xFF) {
+  if (bdfRowPairsValid<fixedBytes>(all, raw)) {
     combined = raw & mask;  // the rows' bytes ORed, masked as each row is
     return row;
   }
