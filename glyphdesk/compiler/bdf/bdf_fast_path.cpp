@@ -45,8 +45,9 @@ size_t visibleRun(const uint8_t* at, size_t count) {
 }
 
 // The bytes a glyph's lines from ENCODING to BBX can make the scan look at, at the most (with
-// the kept lines' whole capacity read from the line after ENCODING): the window must hold them,
-// so that no scan needs to look for its end.
+// the kept lines' whole capacity read from the line after ENCODING) and BITMAP after them: the
+// scanned bytes must hold them (the window, or a copy of its end), so that no scan needs to look
+// for its end.
 constexpr int32_t scanReach = 256;
 
 // How much of the kept lines' text begins at `text`: all of it, its SWIDTH and DWIDTH lines, or
@@ -200,6 +201,18 @@ bool scanGlyphLines(GlyphReader& reader, WindowScan& scan, GlyphLines& glyph) {
   return true;
 }
 
+// Where a glyph's lines from ENCODING on may be scanned scanReach bytes on: in the source's window,
+// or near its end in `tail`, a copy of what is left of the window with NULs after it. A NUL ends
+// every scan as the window's end would: it is no digit, blank, line feed, keyword's or kept line's
+// byte.
+const uint8_t* windowOrTail(const FontSource& source, uint8_t (&tail)[scanReach]) {
+  if (source.left >= scanReach) return source.cursor;
+  size_t left = source.left > 0 ? static_cast<size_t>(source.left) : 0;
+  if (left > 0) std::memcpy(tail, source.cursor, left);
+  std::memset(tail + left, 0, scanReach - left);
+  return tail;
+}
+
 // Consumes the source up to `at` (in the window), counting `lines` lines.
 void consumeTo(GlyphReader& reader, const uint8_t* at, int lines) {
   FontSource& source = reader.source;
@@ -263,22 +276,23 @@ uint8_t* freeBytes(const GlyphReader& reader, size_t size) {
 BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
   FontSource& source = reader.source;
   // The rows' decoders take two digits a 16-bit load, the first in the low byte.
-  if (std::endian::native != std::endian::little || source.left < scanReach) {
-    return BdfFastGlyph::left;
-  }
+  if constexpr (std::endian::native != std::endian::little) return BdfFastGlyph::left;
+  uint8_t tail[scanReach];
+  const uint8_t* lineStart = windowOrTail(source, tail);
   GlyphLines lines;
-  WindowScan scan{source.cursor};
+  WindowScan scan{lineStart};
   if (!scanGlyphLines(reader, scan, lines)) return BdfFastGlyph::left;
-  const uint8_t* afterBox = scan.at;
+  const uint8_t* afterBox = source.cursor + (scan.at - lineStart);
   auto usedBytes = static_cast<size_t>(lines.width + 7) / 8;
   if (!scan.keyword("BITMAP\n", 7) || usedBytes == 0 || usedBytes > 3 || lines.height == 0 ||
       !bdfFitsFntRow(lines)) {
     return BdfFastGlyph::left;
   }
   // The rows, ENDCHAR and its line feed must lie in the window.
+  const uint8_t* rows = afterBox + 7;
   size_t rowsLength = static_cast<size_t>(lines.height) * (2 * usedBytes + 1);
-  const uint8_t* endChar = scan.at + rowsLength;
-  if (rowsLength + 8 > static_cast<size_t>(source.left - (scan.at - source.cursor)) ||
+  const uint8_t* endChar = rows + rowsLength;
+  if (rowsLength + 8 > static_cast<size_t>(source.left - (rows - source.cursor)) ||
       std::memcmp(endChar, "ENDCHAR\n", 8) != 0) {
     return BdfFastGlyph::left;
   }
@@ -293,8 +307,8 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
   // The bits of the last byte within the width: 1 to 8 of them (the width is at least 1).
   auto lastMask = static_cast<uint8_t>(0xFF00 >> (((lines.width - 1) & 7) + 1));
   BdfRowInk ink;
-  if (decodeNarrowRows(scan.at, rowsLength, usedBytes, bits, rowBytes, lines.height, lastMask,
-                       ink) < lines.height) {
+  if (decodeNarrowRows(rows, rowsLength, usedBytes, bits, rowBytes, lines.height, lastMask, ink) <
+      lines.height) {
     return BdfFastGlyph::left;  // the rules place the glyph again, to the same effect
   }
   consumeTo(reader, endChar + 8, 4 + 1 + lines.height + 1);
