@@ -55,13 +55,9 @@ bool growBlock(GlyphReader& reader, uint64_t size) {
   return true;
 }
 
-// Takes `size` bytes for the current glyph from the block (the caller sets them); bitmaps beyond
-// what a read keeps make the font too large.
+// Takes `size` bytes for the current glyph from the block (the caller sets them).
 bool takeBytes(GlyphReader& reader, size_t size, uint8_t*& bits) {
-  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reader.run, reasonTooLarge);
-  if (!reader.font.bitmaps || reader.used + size > reader.font.bitmapsSize) {
-    if (!growBlock(reader, size)) return false;
-  }
+  if (!bdfMakeBlockRoom(reader, size)) return false;
   bits = reader.font.bitmaps.get() + reader.used;
   reader.used += size;
   return true;
@@ -180,6 +176,14 @@ bool readRows(GlyphReader& reader, uint8_t* bits, int width, int height, size_t 
 }
 
 }  // namespace
+
+bool bdfMakeBlockRoom(GlyphReader& reader, size_t size) {
+  if (reader.used + size > readerMaxBitmapBytes) return bdfFailReason(reader.run, reasonTooLarge);
+  if (!reader.font.bitmaps || reader.used + size > reader.font.bitmapsSize) {
+    return growBlock(reader, size);
+  }
+  return true;
+}
 
 uint8_t bdfHexPair(char high, char low) {
   unsigned h = bdfHexValues[static_cast<uint8_t>(high)];

@@ -234,8 +234,7 @@ int decodeNarrowRows(const uint8_t* at, size_t length, size_t usedBytes, uint8_t
   }
 }
 
-// Where the glyph's rows go: the free bytes of the block when they are enough (growing it is left
-// to the rules), else null.
+// Where the glyph's rows go: the free bytes of the block when they are enough, else null.
 uint8_t* freeBytes(const GlyphReader& reader, size_t size) {
   const BitmapFont& font = reader.font;
   if (!font.bitmaps || reader.used + size > font.bitmapsSize ||
@@ -298,11 +297,17 @@ BdfFastGlyph readWholeGlyph(GlyphReader& reader) {
   }
   auto rowBytes = static_cast<size_t>(bytesPerRow(lines.width, reader.format.glyphPad));
   size_t size = rowBytes * static_cast<size_t>(lines.height);
-  uint8_t* bits = freeBytes(reader, size);
-  if (bits == nullptr) return BdfFastGlyph::left;
   if (!bdfPlaceGlyph(reader, lines.code)) {  // as the rules fail it, after the box
     consumeTo(reader, afterBox, 4);
     return BdfFastGlyph::failed;
+  }
+  uint8_t* bits = freeBytes(reader, size);
+  if (bits == nullptr) {
+    if (!bdfMakeBlockRoom(reader, size)) {  // as the rules fail it, after BITMAP
+      consumeTo(reader, rows, 5);
+      return BdfFastGlyph::failed;
+    }
+    bits = reader.font.bitmaps.get() + reader.used;
   }
   // The bits of the last byte within the width: 1 to 8 of them (the width is at least 1).
   auto lastMask = static_cast<uint8_t>(0xFF00 >> (((lines.width - 1) & 7) + 1));

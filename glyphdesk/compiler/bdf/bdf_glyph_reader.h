@@ -176,8 +176,8 @@ bool bdfScanGlyphLines(GlyphReader& reader, GlyphLines& glyph);
 enum class BdfFastGlyph { left, taken, failed };
 // Fast path: whole glyphs, from STARTCHAR (current) to ENDCHAR, stored, and the next line, for
 // as long as the announced count allows, the next line is a STARTCHAR line, and each glyph's
-// lines lie in the window as the tools write them, with rows of one to three bytes, a code the
-// FON file gets, and room in the block. Anything else is left to the rules.
+// lines lie in the window as the tools write them, with rows of one to three bytes and a code the
+// FON file gets. Anything else is left to the rules.
 BdfFastGlyph bdfReadWholeGlyph(GlyphReader& reader);
 // Fast path: takes the next line as next() does when it lies in the window as "STARTCHAR", one
 // blank and a name of visible ASCII characters; false otherwise, with nothing consumed but the
@@ -187,6 +187,10 @@ bool bdfTakeStartChar(GlyphReader& reader);
 // One byte from two characters: both digits when both are hexadecimal, else the one that is
 // (other characters add nothing).
 uint8_t bdfHexPair(char high, char low);
+
+// Makes room for `size` bytes after those taken in the bitmap block, growing it; false when
+// memory refuses or bitmaps beyond what a read keeps would make the font too large.
+bool bdfMakeBlockRoom(GlyphReader& reader, size_t size);
 
 // Reads the rows of a kept glyph and its ENDCHAR, storing them when `store` is set; false when
 // its bytes cannot be had. A glyph without ENDCHAR keeps zeroed bytes (detail 2850 is left).
