@@ -17,8 +17,9 @@ constexpr uint64_t everyByte = 0x0101010101010101;
 
 // The length of the run of visible ASCII characters (0x21 to 0x7E) that begins the `count`
 // bytes at `at`, sixteen (SSE2) or eight at a time. In the eight, a flag above the first one
-// that is outside may be false, which leaves the first unchanged.
-size_t visibleRun(const uint8_t* at, size_t count) {
+// that is outside may be false, which leaves the first unchanged. Inlined, as the STARTCHAR take
+// is, where each glyph ends.
+[[gnu::always_inline]] inline size_t visibleRun(const uint8_t* at, size_t count) {
   size_t run = 0;
 #if defined(__SSE2__)
   const __m128i first = _mm_set1_epi8(0x21), del = _mm_set1_epi8(0x7F);
