@@ -174,7 +174,7 @@ bool scanMetricLines(WindowScan& scan, RepeatedLines& kept) {
   auto length = static_cast<size_t>(scan.at - start);
   kept.plain = plainMetrics(kept);
   if (length <= RepeatedLines::capacity) {
-    std::memcpy(kept.text, start, RepeatedLines::capacity);  // in the window: one fixed copy
+    std::memcpy(kept.text, start, RepeatedLines::capacity);  // scanned bytes: one fixed copy
     kept.length = length;
     kept.widthsLength = widthsLength;
   }
