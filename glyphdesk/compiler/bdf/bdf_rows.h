@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "bdf_scan.h"
 #include "compiler/core/core.h"
@@ -31,19 +32,22 @@ inline void bdfReorderBits(uint8_t* bits, size_t size, const GlyphFormat& format
 }
 
 // The byte of every two characters as a 16-bit load from memory takes them (little-endian: the
-// first in the low byte) when both are hexadecimal digits; 0x100 otherwise.
+// first in the low byte) when both are hexadecimal digits; 0x100 otherwise. Made when compiled:
+// only the 22 x 22 pairs of digits are set.
 constexpr std::array<uint16_t, 65536> bdfMakeHexPairs() {
   std::array<uint16_t, 65536> pairs{};
-  for (unsigned index = 0; index < 65536; ++index) {
-    unsigned high = bdfHexValues[index & 0xFF];
-    unsigned low = bdfHexValues[index >> 8];
-    pairs[index] = static_cast<uint16_t>((high | low) < 16 ? high << 4 | low : 0x100);
+  pairs.fill(0x100);
+  constexpr char digits[] = "0123456789ABCDEFabcdef";
+  for (char first : std::string_view(digits)) {
+    for (char second : std::string_view(digits)) {
+      auto high = static_cast<unsigned char>(first), low = static_cast<unsigned char>(second);
+      pairs[high | low << 8] = static_cast<uint16_t>(bdfHexValues[high] << 4 | bdfHexValues[low]);
+    }
   }
   return pairs;
 }
 
-// Made when the program starts where the compiler cannot make it at compile time.
-inline const std::array<uint16_t, 65536> bdfHexPairs = bdfMakeHexPairs();
+inline constexpr std::array<uint16_t, 65536> bdfHexPairs = bdfMakeHexPairs();
 
 // Decodes `count` pairs of hexadecimal digits at `at` into `out` with one check at the end: false
 // when any pair is not two digits (`out` then holds bytes to be discarded). The general reader's
