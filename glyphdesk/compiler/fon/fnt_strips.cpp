@@ -174,7 +174,7 @@ void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, ui
 
 // A glyph shifted by a part of a byte: byte k of each of its rows goes across strips k and
 // k + 1 of its area (zeroed first), clipped to the area.
-void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+void drawShifted(uint8_t* area, const GlyphPlace& g, RowFacts facts, int strips) {
   auto pixHeight = static_cast<size_t>(facts.pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   for (int k = 0; k < g.rowBytes; ++k) {
@@ -182,7 +182,7 @@ void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
     int strip = bit >> 3, offset = bit & 7;
     if (strip >= strips) break;
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    uint8_t* into = row + area + static_cast<size_t>(strip) * pixHeight + g.top;
+    uint8_t* into = area + static_cast<size_t>(strip) * pixHeight + g.top;
     uint8_t* spill = strip + 1 < strips ? into + pixHeight : nullptr;
     drawColumn(g.bits + k, stride, mask, offset, into, spill, g.first, g.last);
   }
@@ -190,7 +190,7 @@ void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
 
 // The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
 // a run of its strip, written straight; one, two and three bytes wide have copies of their own.
-void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+void drawAligned(uint8_t* area, const GlyphPlace& g, RowFacts facts, int strips) {
   int skipped = g.shift / 8;  // strips left empty before the glyph's first column
   int columns = std::min(g.rowBytes, strips - skipped);
   if (g.last <= g.first || columns <= 0) return;
@@ -198,23 +198,23 @@ void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
   auto pixHeight = static_cast<size_t>(facts.pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   const uint8_t* from = g.bits + static_cast<size_t>(g.first) * stride;
-  size_t run =
+  uint8_t* run =
       area + static_cast<size_t>(skipped) * pixHeight + static_cast<size_t>(g.top + g.first);
   if (g.rowBytes == 1) {
-    copyMasked(row + run, from, rows, g.lastMask);
+    copyMasked(run, from, rows, g.lastMask);
     return;
   }
   if (g.rowBytes == 2 && columns == 2) {
-    splitPairs(row + run, row + run + pixHeight, from, rows, g.lastMask);
+    splitPairs(run, run + pixHeight, from, rows, g.lastMask);
     return;
   }
   if (g.rowBytes == 3 && columns == 3) {
-    splitTriples(row + run, pixHeight, from, rows, g.lastMask);
+    splitTriples(run, pixHeight, from, rows, g.lastMask);
     return;
   }
   for (int k = 0; k < columns; ++k, run += pixHeight) {
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    gatherMasked(row + run, from + k, stride, rows, mask);
+    gatherMasked(run, from + k, stride, rows, mask);
   }
 }
 
@@ -224,19 +224,20 @@ void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap
   zeroBytes(bitmap, layout.bitmapBytes);
   const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
   auto pixHeight = static_cast<size_t>(layout.pixHeight);
-  const size_t columns = layout.columns, firstIndex = layout.firstIndex;
-  const SnfGlyphSource glyphs = snfGlyphSource(font);
-  size_t area = 0;
-  for (size_t c = 0; c < columns; ++c) {
-    int strips = layout.strips[c];
+  // The row's codes that the font has; the characters after them stay empty.
+  const SnfGlyphSource glyphs =
+      snfGlyphRange(snfGlyphSource(font), layout.firstIndex, layout.columns);
+  const int* strips = layout.strips;
+  uint8_t* area = bitmap;
+  for (size_t c = 0; c < glyphs.count; ++c) {
     GlyphPlace g;
-    if (strips > 0 && placeGlyph(glyphs, firstIndex + c, facts, g)) {
+    if (strips[c] > 0 && placeGlyph(glyphs, c, facts, g)) {
       if (g.shift % 8 == 0) {
-        drawAligned(bitmap, g, facts, area, strips);
+        drawAligned(area, g, facts, strips[c]);
       } else {
-        drawShifted(bitmap, g, facts, area, strips);
+        drawShifted(area, g, facts, strips[c]);
       }
     }
-    area += static_cast<size_t>(strips) * pixHeight;
+    area += static_cast<size_t>(strips[c]) * pixHeight;
   }
 }

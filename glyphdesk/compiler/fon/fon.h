@@ -2,6 +2,7 @@
 // files that the builder and the fonts.dir builder write through.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -154,6 +155,14 @@ inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int
   rowBytes = (width + 7) >> 3;
   height = rows;
   return bits;
+}
+
+// The codes `first` to `first` + `count` of a source (those of them it has), indexed from 0: a
+// loop over them has its range checked once.
+inline SnfGlyphSource snfGlyphRange(const SnfGlyphSource& font, size_t first, size_t count) {
+  size_t inside = first < font.count ? std::min(count, font.count - first) : 0;
+  if (inside == 0) return {font.records, font.bits, 0, font.block, font.blockSize};
+  return {font.records + first, font.bits + first, inside, font.block, font.blockSize};
 }
 
 inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {
