@@ -43,13 +43,13 @@ bool ByteWriter::grow(size_t count) {
   return reserve(wanted);
 }
 
-void ByteWriter::bytes(const void* data, size_t count) {
+void ByteWriter::bytesGrowing(const void* data, size_t count) {
   if (count == 0 || !grow(count)) return;
   std::memcpy(bytes_ + size_, data, count);
   size_ += count;
 }
 
-void ByteWriter::zeros(size_t count) {
+void ByteWriter::zerosGrowing(size_t count) {
   if (count == 0 || !grow(count)) return;
   std::memset(bytes_ + size_, 0, count);
   size_ += count;
