@@ -76,12 +76,3 @@ void ByteWriter::u32(uint32_t value) {
 void ByteWriter::padTo(size_t alignment) {
   if (alignment > 1 && size_ % alignment != 0) zeros(alignment - size_ % alignment);
 }
-
-void ByteWriter::patch(size_t at, const void* data, size_t count) {
-  if (!ok_) return;
-  if (at > size_ || size_ - at < count) {
-    ok_ = false;  // a patch beyond the image is a layout error
-    return;
-  }
-  std::memcpy(bytes_ + at, data, count);
-}

@@ -65,7 +65,14 @@ class ByteWriter {
     bytes(&value, sizeof(T));
   }
   // Overwrites bytes already written at `at` (beyond the image: the writer fails).
-  void patch(size_t at, const void* data, size_t count);
+  void patch(size_t at, const void* data, size_t count) {
+    if (!ok_) return;
+    if (at > size_ || size_ - at < count) {
+      ok_ = false;  // a patch beyond the image is a layout error
+      return;
+    }
+    if (count != 0) std::memcpy(bytes_ + at, data, count);
+  }
   template <class T>
   void patchRecord(size_t at, const T& value) {
     static_assert(std::is_trivially_copyable_v<T> && alignof(T) == 1);

@@ -79,3 +79,21 @@ TEST(ByteWriter, NothingIsWrittenOnceMemoryIsOut) {
   EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + 4),
             (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
 }
+
+TEST(ByteWriter, APatchOverwritesWhatWasWrittenAndOneBeyondTheImageFailsTheWriter) {
+  ByteWriter out;
+  out.bytes("abcdef", 6);
+  out.patch(2, "XY", 2);
+  out.patch(4, "ZW", 2);  // up to the end
+  out.patch(6, "", 0);    // nothing, at the end
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(std::vector<uint8_t>(out.data(), out.data() + 6),
+            (std::vector<uint8_t>{'a', 'b', 'X', 'Y', 'Z', 'W'}));
+  out.patch(5, "12", 2);  // one byte past the end
+  EXPECT_FALSE(out.ok());
+  EXPECT_EQ(out.data()[5], 'W');
+  ByteWriter other;
+  other.bytes("ab", 2);
+  other.patch(3, "", 0);  // past the end
+  EXPECT_FALSE(other.ok());
+}
