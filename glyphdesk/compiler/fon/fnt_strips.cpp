@@ -131,11 +131,24 @@ struct RowFacts {
   bool leftAligned;
 };
 
+// The five metrics of a record, its first ten bytes, as one value.
+struct MetricsKey {
+  uint64_t first = 0;
+  uint16_t last = 0;
+  bool operator==(const MetricsKey&) const = default;
+};
+
+MetricsKey metricsKey(const SnfCharInfo& ci) {
+  MetricsKey key;
+  std::memcpy(&key.first, &ci, sizeof key.first);
+  std::memcpy(&key.last, reinterpret_cast<const uint8_t*>(&ci) + sizeof key.first, sizeof key.last);
+  return key;
+}
+
 // Where a glyph of given metrics goes in its character area: all but its bitmap's address, so
 // that the glyphs of the same metrics (every glyph of a fixed-width font) share one.
 struct GlyphPlace {
-  uint64_t key = 0;  // the metrics it is for, the record's first ten bytes
-  uint16_t keyEnd = 0;
+  MetricsKey key;      // the metrics it is for
   int strips = -1;     // and the strips of the area (none has -1)
   bool drawn = false;  // there are pixels to draw
   size_t bytes = 0;    // of the bitmap: it must lie inside the font's block
@@ -156,17 +169,12 @@ struct GlyphPlace {
 
 // Whether `g` is the place of a record `ci` in an area of `strips`.
 bool placedFor(const GlyphPlace& g, const SnfCharInfo& ci, int strips) {
-  uint64_t key = 0;
-  uint16_t keyEnd = 0;
-  std::memcpy(&key, &ci, sizeof key);
-  std::memcpy(&keyEnd, reinterpret_cast<const uint8_t*>(&ci) + sizeof key, sizeof keyEnd);
-  return strips == g.strips && key == g.key && keyEnd == g.keyEnd;
+  return strips == g.strips && metricsKey(ci) == g.key;
 }
 
 void placeGlyph(const SnfCharInfo& ci, int strips, RowFacts facts, GlyphPlace& g) {
   g = GlyphPlace{};
-  std::memcpy(&g.key, &ci, sizeof g.key);
-  std::memcpy(&g.keyEnd, reinterpret_cast<const uint8_t*>(&ci) + sizeof g.key, sizeof g.keyEnd);
+  g.key = metricsKey(ci);
   g.strips = strips;
   int height = 0;
   if (strips <= 0 || !snfGlyphShape(ci, g.rowBytes, height)) return;

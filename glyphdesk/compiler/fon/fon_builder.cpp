@@ -52,8 +52,8 @@ struct Build {
   size_t descriptionLength = 0;
   Span fontDir;
   MemArray<RowPlan> plans;  // one per row
-  // The "SNF" resource's string pool (its first `poolSize` bytes, made before the image), then
-  // the FONTDIR data and the resource table, each made whole before it is patched in.
+  // The "SNF" resource's property records and string pool (`poolSize` bytes), made before the
+  // image, then the FONTDIR data and the resource table, each made whole before it is patched in.
   ByteWriter scratch;
   size_t poolSize = 0;
   Span snf;
