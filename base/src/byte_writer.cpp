@@ -43,13 +43,13 @@ bool ByteWriter::grow(size_t count) {
   return reserve(wanted);
 }
 
-void ByteWriter::bytes(const void* data, size_t count) {
+void ByteWriter::bytesGrowing(const void* data, size_t count) {
   if (count == 0 || !grow(count)) return;
   std::memcpy(bytes_ + size_, data, count);
   size_ += count;
 }
 
-void ByteWriter::zeros(size_t count) {
+void ByteWriter::zerosGrowing(size_t count) {
   if (count == 0 || !grow(count)) return;
   std::memset(bytes_ + size_, 0, count);
   size_ += count;
@@ -75,13 +75,4 @@ void ByteWriter::u32(uint32_t value) {
 
 void ByteWriter::padTo(size_t alignment) {
   if (alignment > 1 && size_ % alignment != 0) zeros(alignment - size_ % alignment);
-}
-
-void ByteWriter::patch(size_t at, const void* data, size_t count) {
-  if (!ok_) return;
-  if (at > size_ || size_ - at < count) {
-    ok_ = false;  // a patch beyond the image is a layout error
-    return;
-  }
-  std::memcpy(bytes_ + at, data, count);
 }

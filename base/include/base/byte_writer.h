@@ -33,8 +33,23 @@ class ByteWriter {
 
   // Makes room for `capacity` bytes in total.
   bool reserve(size_t capacity);
-  void bytes(const void* data, size_t count);
-  void zeros(size_t count);
+  // Bytes that fit the room made are written inline; the writer grows out of line.
+  void bytes(const void* data, size_t count) {
+    if (count != 0 && count <= capacity_ - size_ && ok_) {
+      std::memcpy(bytes_ + size_, data, count);
+      size_ += count;
+      return;
+    }
+    bytesGrowing(data, count);
+  }
+  void zeros(size_t count) {
+    if (count != 0 && count <= capacity_ - size_ && ok_) {
+      std::memset(bytes_ + size_, 0, count);
+      size_ += count;
+      return;
+    }
+    zerosGrowing(count);
+  }
   void u8(uint8_t value) { bytes(&value, 1); }
   void u16(uint16_t value);
   void u32(uint32_t value);
@@ -50,7 +65,14 @@ class ByteWriter {
     bytes(&value, sizeof(T));
   }
   // Overwrites bytes already written at `at` (beyond the image: the writer fails).
-  void patch(size_t at, const void* data, size_t count);
+  void patch(size_t at, const void* data, size_t count) {
+    if (!ok_) return;
+    if (at > size_ || size_ - at < count) {
+      ok_ = false;  // a patch beyond the image is a layout error
+      return;
+    }
+    if (count != 0) std::memcpy(bytes_ + at, data, count);
+  }
   template <class T>
   void patchRecord(size_t at, const T& value) {
     static_assert(std::is_trivially_copyable_v<T> && alignof(T) == 1);
@@ -67,6 +89,8 @@ class ByteWriter {
 
  private:
   bool grow(size_t count);
+  void bytesGrowing(const void* data, size_t count);
+  void zerosGrowing(size_t count);
 
   ByteAllocator& allocator_;
   uint8_t* bytes_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "compiler/core/core.h"
 #include "fnt_strips.h"
@@ -56,13 +57,16 @@ FntRowProperties fntRowProperties(RunContext& run, const SnfFont& font) {
 
 namespace {
 
-// The table width of one glyph record; raises `maxWidth` where the rule says so.
-int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
+// The table width of one glyph record (at least 0); raises `maxWidth` where the rule says so.
+// The rule is per font: `leftAligned` is a template argument, so that the row's loop has none
+// of its branches.
+template <bool leftAligned>
+int glyphWidth(const SnfCharInfo& ci, int& maxWidth) {
   if (snfFiveZero(ci)) return 0;
   int l = ci.leftSideBearing, r = ci.rightSideBearing, a = ci.characterWidth;
   int d = r - l;
   int width;
-  if (leftAligned) {
+  if constexpr (leftAligned) {
     width = d != 0 ? d : a;
   } else if (a < d) {
     width = l <= 0 ? d : r;
@@ -76,6 +80,23 @@ int glyphWidth(const SnfCharInfo& ci, bool leftAligned, int& maxWidth) {
     width = a;
   }
   return std::clamp(width, 0, 0xFFFF);
+}
+
+// The widths and strips of the row's characters; their strips in all.
+template <bool leftAligned>
+uint32_t layOutGlyphs(const SnfCharInfo* records, size_t columns, FntRowLayout& layout,
+                      int& maxWidth) {
+  uint32_t strips = 0;
+  int widest = maxWidth;
+  for (size_t c = 0; c < columns; ++c) {
+    int width = glyphWidth<leftAligned>(records[c], widest);
+    int count = ((width + 7) / 8 + 1) & ~1;  // fntStrips of a width of at least 0
+    layout.widths[c] = width;
+    layout.strips[c] = count;
+    strips += static_cast<uint32_t>(count);
+  }
+  maxWidth = widest;
+  return strips;
 }
 
 }  // namespace
@@ -96,13 +117,10 @@ ResultCode fntRowLayout(int row, const SnfFont& font, FntRowLayout& layout) {
   int maxWidth = constantWidth ? h.maxbounds.characterWidth
                                : std::max<int>(h.maxbounds.characterWidth, font.maxInkWidth);
   maxWidth = std::max(maxWidth, 0);
-  uint32_t strips = 0;
-  for (size_t c = 0; c < layout.columns; ++c) {
-    const SnfCharInfo& ci = font.charInfos[layout.firstIndex + c];
-    layout.widths[c] = glyphWidth(ci, layout.leftAligned, maxWidth);
-    layout.strips[c] = fntStrips(layout.widths[c]);
-    strips += static_cast<uint32_t>(layout.strips[c]);
-  }
+  const SnfCharInfo* records = font.charInfos.get() + layout.firstIndex;
+  uint32_t strips = layout.leftAligned
+                        ? layOutGlyphs<true>(records, layout.columns, layout, maxWidth)
+                        : layOutGlyphs<false>(records, layout.columns, layout, maxWidth);
   int extraStrips = fntStrips(maxWidth);
   layout.widths[layout.columns] = extraStrips * 8;
   layout.strips[layout.columns] = extraStrips;
@@ -222,7 +240,7 @@ ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
   return fntRowWrite(layout, face, font, props, wide, out);
 }
 
-ResultCode fntRowWrite(const FntRowLayout& layout, const std::string& face, const SnfFont& font,
+ResultCode fntRowWrite(const FntRowLayout& layout, std::string_view face, const SnfFont& font,
                        const FntRowProperties& props, bool wide, ByteWriter& out) {
   if (!out.reserve(out.position() + layout.bitsOffset + layout.bitmapBytes)) return resultFailed;
   FntHeader header = baseHeader(props, font, layout, face.size(), wide);
@@ -235,9 +253,12 @@ ResultCode fntRowWrite(const FntRowLayout& layout, const std::string& face, cons
     out.record(header);
   }
   writeTable(layout, wide, out);
-  out.bytes(face.c_str(), face.size() + 1);
-  uint8_t* bitmap = out.extend(layout.bitmapBytes);
-  if (bitmap == nullptr) return resultFailed;
+  // The face name and its end, then the bitmaps.
+  uint8_t* name = out.extend(face.size() + 1 + layout.bitmapBytes);
+  if (name == nullptr) return resultFailed;
+  std::memcpy(name, face.data(), face.size());
+  name[face.size()] = 0;
+  uint8_t* bitmap = name + face.size() + 1;
   fntDrawRow(font, layout, bitmap);
   return out.ok() ? resultSuccess : resultFailed;
 }

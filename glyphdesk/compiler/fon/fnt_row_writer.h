@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/byte_writer.h"
 #include "base/little_endian.h"
@@ -114,5 +115,5 @@ ResultCode fntRowWrite(RunContext& run, int row, const char* baseName, const Snf
 ResultCode fntRowWrite(int row, const char* baseName, const SnfFont& font,
                        const FntRowProperties& props, bool wide, ByteWriter& out);
 // The same for a row laid out and placed before, with face name `face`.
-ResultCode fntRowWrite(const FntRowLayout& layout, const std::string& face, const SnfFont& font,
+ResultCode fntRowWrite(const FntRowLayout& layout, std::string_view face, const SnfFont& font,
                        const FntRowProperties& props, bool wide, ByteWriter& out);

@@ -131,29 +131,73 @@ struct RowFacts {
   bool leftAligned;
 };
 
-// Where a glyph goes in its character area.
+// The five metrics of a record, its first ten bytes, as one value.
+struct MetricsKey {
+  uint64_t first = 0;
+  uint16_t last = 0;
+  bool operator==(const MetricsKey&) const = default;
+};
+
+MetricsKey metricsKey(const SnfCharInfo& ci) {
+  MetricsKey key;
+  std::memcpy(&key.first, &ci, sizeof key.first);
+  std::memcpy(&key.last, reinterpret_cast<const uint8_t*>(&ci) + sizeof key.first, sizeof key.last);
+  return key;
+}
+
+// Where a glyph of given metrics goes in its character area: all but its bitmap's address, so
+// that the glyphs of the same metrics (every glyph of a fixed-width font) share one.
 struct GlyphPlace {
-  const uint8_t* bits = nullptr;
+  MetricsKey key;      // the metrics it is for
+  int strips = -1;     // and the strips of the area (none has -1)
+  bool drawn = false;  // there are pixels to draw
+  size_t bytes = 0;    // of the bitmap: it must lie inside the font's block
   int rowBytes = 0;
   int shift = 0;  // pixels right of the area's left edge
   int top = 0;    // the row of the area that the glyph's first row falls on
   int first = 0;  // the glyph's rows drawn: first to last
   int last = 0;
   uint8_t lastMask = 0xFF;  // the pixels inside the width in a row's last byte
+  // Of a glyph shifted by whole bytes: the byte columns drawn, each a run of `rows` bytes from
+  // `from` bytes into the bitmap to `run` bytes into the area.
+  bool aligned = false;
+  int columns = 0;
+  size_t rows = 0;
+  size_t from = 0;
+  size_t run = 0;
 };
 
-bool placeGlyph(const SnfGlyphSource& font, size_t index, RowFacts facts, GlyphPlace& g) {
+// Whether `g` is the place of a record `ci` in an area of `strips`.
+bool placedFor(const GlyphPlace& g, const SnfCharInfo& ci, int strips) {
+  return strips == g.strips && metricsKey(ci) == g.key;
+}
+
+void placeGlyph(const SnfCharInfo& ci, int strips, RowFacts facts, GlyphPlace& g) {
+  g = GlyphPlace{};
+  g.key = metricsKey(ci);
+  g.strips = strips;
   int height = 0;
-  g.bits = snfGlyphBits(font, index, g.rowBytes, height);
-  if (g.bits == nullptr) return false;
-  const SnfCharInfo& ci = font.records[index];
+  if (strips <= 0 || !snfGlyphShape(ci, g.rowBytes, height)) return;
+  g.drawn = true;
+  g.bytes = static_cast<size_t>(g.rowBytes) * static_cast<size_t>(height);
   int width = ci.rightSideBearing - ci.leftSideBearing;
   g.shift = facts.leftAligned ? 0 : std::max<int>(ci.leftSideBearing, 0);
   g.top = facts.maxAscent - ci.ascent;
   g.first = std::max(0, -g.top);
   g.last = std::min(height, facts.pixHeight - g.top);
   g.lastMask = static_cast<uint8_t>(0xFF << (-width & 7));  // width > 0
-  return true;
+  if (g.shift % 8 != 0) return;
+  g.aligned = true;
+  int skipped = g.shift / 8;  // strips left empty before the glyph's first column
+  g.columns = std::min(g.rowBytes, strips - skipped);
+  if (g.last <= g.first || g.columns <= 0) {
+    g.drawn = false;
+    return;
+  }
+  auto pixHeight = static_cast<size_t>(facts.pixHeight);
+  g.rows = static_cast<size_t>(g.last - g.first);
+  g.from = static_cast<size_t>(g.first) * static_cast<size_t>(g.rowBytes);
+  g.run = static_cast<size_t>(skipped) * pixHeight + static_cast<size_t>(g.top + g.first);
 }
 
 // The general drawing, into the zeroed area: rows `first` to `last` of one byte column of a
@@ -174,7 +218,8 @@ void drawColumn(const uint8_t* from, size_t stride, uint8_t mask, int offset, ui
 
 // A glyph shifted by a part of a byte: byte k of each of its rows goes across strips k and
 // k + 1 of its area (zeroed first), clipped to the area.
-void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
+void drawShifted(uint8_t* area, const uint8_t* bits, const GlyphPlace& g, RowFacts facts,
+                 int strips) {
   auto pixHeight = static_cast<size_t>(facts.pixHeight);
   auto stride = static_cast<size_t>(g.rowBytes);
   for (int k = 0; k < g.rowBytes; ++k) {
@@ -182,39 +227,33 @@ void drawShifted(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area,
     int strip = bit >> 3, offset = bit & 7;
     if (strip >= strips) break;
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    uint8_t* into = row + area + static_cast<size_t>(strip) * pixHeight + g.top;
+    uint8_t* into = area + static_cast<size_t>(strip) * pixHeight + g.top;
     uint8_t* spill = strip + 1 < strips ? into + pixHeight : nullptr;
-    drawColumn(g.bits + k, stride, mask, offset, into, spill, g.first, g.last);
+    drawColumn(bits + k, stride, mask, offset, into, spill, g.first, g.last);
   }
 }
 
 // The fast path of the common glyph, shifted by whole bytes (mostly none): each byte column is
 // a run of its strip, written straight; one, two and three bytes wide have copies of their own.
-void drawAligned(uint8_t* row, const GlyphPlace& g, RowFacts facts, size_t area, int strips) {
-  int skipped = g.shift / 8;  // strips left empty before the glyph's first column
-  int columns = std::min(g.rowBytes, strips - skipped);
-  if (g.last <= g.first || columns <= 0) return;
-  auto rows = static_cast<size_t>(g.last - g.first);
-  auto pixHeight = static_cast<size_t>(facts.pixHeight);
-  auto stride = static_cast<size_t>(g.rowBytes);
-  const uint8_t* from = g.bits + static_cast<size_t>(g.first) * stride;
-  size_t run =
-      area + static_cast<size_t>(skipped) * pixHeight + static_cast<size_t>(g.top + g.first);
+void drawAligned(uint8_t* area, const uint8_t* bits, const GlyphPlace& g, size_t pixHeight) {
+  uint8_t* run = area + g.run;
+  const uint8_t* from = bits + g.from;
   if (g.rowBytes == 1) {
-    copyMasked(row + run, from, rows, g.lastMask);
+    copyMasked(run, from, g.rows, g.lastMask);
     return;
   }
-  if (g.rowBytes == 2 && columns == 2) {
-    splitPairs(row + run, row + run + pixHeight, from, rows, g.lastMask);
+  if (g.rowBytes == 2 && g.columns == 2) {
+    splitPairs(run, run + pixHeight, from, g.rows, g.lastMask);
     return;
   }
-  if (g.rowBytes == 3 && columns == 3) {
-    splitTriples(row + run, pixHeight, from, rows, g.lastMask);
+  if (g.rowBytes == 3 && g.columns == 3) {
+    splitTriples(run, pixHeight, from, g.rows, g.lastMask);
     return;
   }
-  for (int k = 0; k < columns; ++k, run += pixHeight) {
+  auto stride = static_cast<size_t>(g.rowBytes);
+  for (int k = 0; k < g.columns; ++k, run += pixHeight) {
     uint8_t mask = k == g.rowBytes - 1 ? g.lastMask : 0xFF;
-    gatherMasked(row + run, from + k, stride, rows, mask);
+    gatherMasked(run, from + k, stride, g.rows, mask);
   }
 }
 
@@ -224,19 +263,23 @@ void fntDrawRow(const SnfFont& font, const FntRowLayout& layout, uint8_t* bitmap
   zeroBytes(bitmap, layout.bitmapBytes);
   const RowFacts facts{layout.pixHeight, font.header.maxbounds.ascent, layout.leftAligned};
   auto pixHeight = static_cast<size_t>(layout.pixHeight);
-  const size_t columns = layout.columns, firstIndex = layout.firstIndex;
-  const SnfGlyphSource glyphs = snfGlyphSource(font);
-  size_t area = 0;
-  for (size_t c = 0; c < columns; ++c) {
-    int strips = layout.strips[c];
-    GlyphPlace g;
-    if (strips > 0 && placeGlyph(glyphs, firstIndex + c, facts, g)) {
-      if (g.shift % 8 == 0) {
-        drawAligned(bitmap, g, facts, area, strips);
+  // The row's codes that the font has; the characters after them stay empty.
+  const SnfGlyphSource glyphs =
+      snfGlyphRange(snfGlyphSource(font), layout.firstIndex, layout.columns);
+  const int* strips = layout.strips;
+  uint8_t* area = bitmap;
+  GlyphPlace g;  // of the last metrics seen
+  for (size_t c = 0; c < glyphs.count; ++c) {
+    const SnfCharInfo& ci = glyphs.records[c];
+    if (!placedFor(g, ci, strips[c])) placeGlyph(ci, strips[c], facts, g);
+    const uint8_t* bits = glyphs.bits[c];
+    if (g.drawn && snfExists(ci) && bits != nullptr && snfInBlock(glyphs, bits, g.bytes)) {
+      if (g.aligned) {
+        drawAligned(area, bits, g, pixHeight);
       } else {
-        drawShifted(bitmap, g, facts, area, strips);
+        drawShifted(area, bits, g, facts, strips[c]);
       }
     }
-    area += static_cast<size_t>(strips) * pixHeight;
+    area += static_cast<size_t>(strips[c]) * pixHeight;
   }
 }

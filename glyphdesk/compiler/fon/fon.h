@@ -2,6 +2,7 @@
 // files that the builder and the fonts.dir builder write through.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -135,6 +136,26 @@ inline SnfGlyphSource snfGlyphSource(const SnfFont& font) {
   return {font.charInfos.get(), font.glyphBits.get(), count, font.bitmaps, font.bitmapsSize};
 }
 
+// The shape of a record's bitmap: `rowBytes` bytes a row, `height` rows; false (both 0) when it
+// has no pixels.
+inline bool snfGlyphShape(const SnfCharInfo& ci, int& rowBytes, int& height) {
+  int width = ci.rightSideBearing - ci.leftSideBearing;
+  int rows = ci.ascent + ci.descent;
+  rowBytes = 0;
+  height = 0;
+  if (width <= 0 || rows <= 0) return false;
+  rowBytes = (width + 7) >> 3;
+  height = rows;
+  return true;
+}
+
+// Whether the `bytes` bytes at `bits` lie wholly inside the font's block.
+inline bool snfInBlock(const SnfGlyphSource& font, const uint8_t* bits, size_t bytes) {
+  // Below the block the difference wraps past its size.
+  size_t offset = reinterpret_cast<uintptr_t>(bits) - reinterpret_cast<uintptr_t>(font.block);
+  return offset <= font.blockSize && font.blockSize - offset >= bytes;
+}
+
 // The bitmap of code `index` of the range (rows of `rowBytes`, `height` rows), or null when the
 // glyph does not exist, has no pixels or does not lie wholly inside the font's block.
 inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int& rowBytes,
@@ -144,16 +165,22 @@ inline const uint8_t* snfGlyphBits(const SnfGlyphSource& font, size_t index, int
   if (index >= font.count) return nullptr;
   const SnfCharInfo& ci = font.records[index];
   const uint8_t* bits = font.bits[index];
-  int width = ci.rightSideBearing - ci.leftSideBearing;
-  int rows = ci.ascent + ci.descent;
-  if (!snfExists(ci) || bits == nullptr || width <= 0 || rows <= 0) return nullptr;
-  size_t bytes = static_cast<size_t>((width + 7) >> 3) * static_cast<size_t>(rows);
-  // Below the block the difference wraps past its size.
-  size_t offset = reinterpret_cast<uintptr_t>(bits) - reinterpret_cast<uintptr_t>(font.block);
-  if (offset > font.blockSize || font.blockSize - offset < bytes) return nullptr;
-  rowBytes = (width + 7) >> 3;
+  int shapeBytes = 0, rows = 0;
+  if (!snfExists(ci) || bits == nullptr || !snfGlyphShape(ci, shapeBytes, rows)) return nullptr;
+  if (!snfInBlock(font, bits, static_cast<size_t>(shapeBytes) * static_cast<size_t>(rows))) {
+    return nullptr;
+  }
+  rowBytes = shapeBytes;
   height = rows;
   return bits;
+}
+
+// The codes `first` to `first` + `count` of a source (those of them it has), indexed from 0: a
+// loop over them has its range checked once.
+inline SnfGlyphSource snfGlyphRange(const SnfGlyphSource& font, size_t first, size_t count) {
+  size_t inside = first < font.count ? std::min(count, font.count - first) : 0;
+  if (inside == 0) return {font.records, font.bits, 0, font.block, font.blockSize};
+  return {font.records + first, font.bits + first, inside, font.block, font.blockSize};
 }
 
 inline const uint8_t* snfGlyphBits(const SnfFont& font, size_t index, int& rowBytes, int& height) {

@@ -1,7 +1,10 @@
 // The FON file builder: lays out headers, resource table, names and resources in one image.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "compiler/core/core.h"
@@ -24,9 +27,20 @@ struct Span {
   size_t length = 0;  // padded to whole units
 };
 
+// One FNT row of the file: its layout (placed in its version), whether it could be laid out,
+// where it went and its face name.
+struct RowPlan {
+  FntRowLayout layout;
+  ResultCode laidOut = resultSuccess;
+  Span span;
+  char face[16];  // the base name (at most 8 characters), "_" and the row's number
+  size_t faceLength = 0;
+  std::string_view faceName() const { return {face, faceLength}; }
+};
+
 struct Build {
   Build(RunContext& context, const SnfFont& source, std::string base)
-      : run(context), font(source), baseName(std::move(base)) {}
+      : run(context), font(source), baseName(std::move(base)), scratch(context) {}
   RunContext& run;
   const SnfFont& font;
   std::string baseName;
@@ -37,10 +51,11 @@ struct Build {
   size_t nonresidentPosition = 0;
   size_t descriptionLength = 0;
   Span fontDir;
-  MemArray<Span> fontSpans;
-  MemArray<FntRowLayout> layouts;  // of each row, placed in its version
-  MemArray<ResultCode> laidOut;    // whether each row could be laid out
-  size_t poolSize = 0;             // of the "SNF" resource's strings
+  MemArray<RowPlan> plans;  // one per row
+  // The "SNF" resource's property records and string pool (`poolSize` bytes), made before the
+  // image, then the FONTDIR data and the resource table, each made whole before it is patched in.
+  ByteWriter scratch;
+  size_t poolSize = 0;
   Span snf;
   const char* failedField = nullptr;
 };
@@ -55,8 +70,14 @@ bool fits(Build& build, uint64_t value, uint64_t limit, const char* field, Resul
   return false;
 }
 
-std::string faceName(const Build& build, int k) {
-  return build.baseName + "_" + std::to_string(build.font.header.firstRow + k);
+// Sets the face name of row `k`: the base name, "_" and the row's number.
+void setFaceName(const Build& build, int k, RowPlan& plan) {
+  size_t length = std::min(build.baseName.size(), size_t{8});
+  std::memcpy(plan.face, build.baseName.data(), length);
+  plan.face[length++] = '_';
+  char* end = plan.face + sizeof plan.face;
+  plan.faceLength = static_cast<size_t>(
+      std::to_chars(plan.face + length, end, build.font.header.firstRow + k).ptr - plan.face);
 }
 
 // Resident names, entry table and nonresident names behind the resource table.
@@ -78,7 +99,7 @@ void writeNames(Build& build, ByteWriter& image) {
 size_t fontDirSize(const Build& build) {
   size_t size = 2;
   for (int k = 0; k < build.rows; ++k)
-    size += 2 + fonFontDirHeaderBytes + 1 + faceName(build, k).size() + 1;
+    size += 2 + fonFontDirHeaderBytes + 1 + build.plans[k].faceLength + 1;
   return size;
 }
 
@@ -95,22 +116,23 @@ bool endResource(Build& build, ByteWriter& image, size_t start, Span& span, cons
 // Lays out every row once: the version is 3.0 when the font asks for it or when a row fits only
 // that version.
 bool planRows(Build& build) {
-  const auto rows = static_cast<size_t>(build.rows);
-  build.layouts = memAllocArrayUninit<FntRowLayout>(build.run, rows);
-  build.laidOut = memAllocArrayUninit<ResultCode>(build.run, rows);
-  if (build.layouts == nullptr || build.laidOut == nullptr) return false;
+  build.plans = memAllocArrayUninit<RowPlan>(build.run, static_cast<size_t>(build.rows));
+  if (build.plans == nullptr) return false;
   build.wide = build.font.useWideFnt;
   for (int k = 0; k < build.rows; ++k) {
-    FntRowLayout& layout = build.layouts[k];
-    build.laidOut[k] = fntRowLayout(build.font.header.firstRow + k, build.font, layout);
-    if (build.laidOut[k] == resultSuccess &&
-        fntRowPlace(faceName(build, k).size(), false, layout) != resultSuccess) {
+    RowPlan& plan = build.plans[k];
+    plan.span = Span{};
+    setFaceName(build, k, plan);
+    plan.laidOut = fntRowLayout(build.font.header.firstRow + k, build.font, plan.layout);
+    if (plan.laidOut == resultSuccess &&
+        fntRowPlace(plan.faceLength, false, plan.layout) != resultSuccess) {
       build.wide = true;
     }
   }
   for (int k = 0; k < build.rows; ++k) {
-    if (build.laidOut[k] == resultSuccess) {
-      build.laidOut[k] = fntRowPlace(faceName(build, k).size(), build.wide, build.layouts[k]);
+    RowPlan& plan = build.plans[k];
+    if (plan.laidOut == resultSuccess) {
+      plan.laidOut = fntRowPlace(plan.faceLength, build.wide, plan.layout);
     }
   }
   return true;
@@ -121,14 +143,14 @@ ResultCode writeRows(Build& build, ByteWriter& image) {
   FntRowProperties props = fntRowProperties(build.run, build.font);
   for (int k = 0; k < build.rows; ++k) {
     size_t start = image.position();
-    result = build.laidOut[k];
+    RowPlan& plan = build.plans[k];
+    result = plan.laidOut;
     if (result == resultSuccess) {
-      result =
-          fntRowWrite(build.layouts[k], faceName(build, k), build.font, props, build.wide, image);
+      result = fntRowWrite(plan.layout, plan.faceName(), build.font, props, build.wide, image);
     }
     if (result != resultSuccess) return result;
-    if (!endResource(build, image, start, build.fontSpans[k], "FONT resource offset",
-                     "FONT resource length", result) ||
+    if (!endResource(build, image, start, plan.span, "FONT resource offset", "FONT resource length",
+                     result) ||
         !fits(build, image.position() / unit, 0x10000, "FONT resource end", resultTooLarge,
               result)) {
       return result;
@@ -138,24 +160,24 @@ ResultCode writeRows(Build& build, ByteWriter& image) {
 }
 
 // The FONTDIR data, from the FNT rows already in the image.
-bool patchFontDir(const Build& build, ByteWriter& image) {
-  ByteWriter dir(build.run);
-  dir.reserve(fontDirSize(build));
+bool patchFontDir(Build& build, ByteWriter& image) {
+  ByteWriter& dir = build.scratch;
+  const size_t start = dir.position();
   dir.u16(static_cast<uint16_t>(build.rows));
   for (int k = 0; k < build.rows; ++k) {
-    const size_t row = build.fontSpans[k].start;
-    FntHeader header = image.recordAt<FntHeader>(row);
+    const RowPlan& plan = build.plans[k];
+    FntHeader header = image.recordAt<FntHeader>(plan.span.start);
     dir.u16(static_cast<uint16_t>(k + 1));
     dir.bytes(&header, offsetof(FntHeader, dfDevice));  // dfVersion .. dfWidthBytes
     dir.zeros(4);
     dir.record(header.dfFace);
     dir.zeros(4);
     dir.u8(0);
-    std::string face = faceName(build, k);
-    dir.bytes(face.c_str(), face.size() + 1);
+    dir.bytes(plan.face, plan.faceLength);
+    dir.u8(0);
   }
   if (!dir.ok()) return false;
-  image.patch(build.fontDir.start, dir.data(), dir.position());
+  image.patch(build.fontDir.start, dir.data() + start, dir.position() - start);
   return image.ok();
 }
 
@@ -164,36 +186,43 @@ const char* textOrEmpty(const RunContext& run, uint32_t atom) {
   return text != nullptr ? text : "";
 }
 
+// The "SNF" resource's property records and string pool into the scratch writer, as the
+// resource holds them: the records with each name and string value as its pool offset, then the
+// pool of the names and string values in order, padded to 4 bytes.
+bool makeProperties(Build& build) {
+  const SnfFont& font = build.font;
+  ByteWriter& out = build.scratch;
+  out.zeros(font.propertyCount * sizeof(SnfProperty));  // each record set below
+  const size_t pool = out.position();
+  for (size_t i = 0; i < font.propertyCount; ++i) {
+    const SnfProperty& prop = font.properties[i];
+    SnfProperty record = prop;
+    record.name = static_cast<uint32_t>(out.position() - pool);
+    const char* name = textOrEmpty(build.run, prop.name);
+    out.bytes(name, std::strlen(name) + 1);
+    if (prop.indirect != 0) {
+      record.value = static_cast<int32_t>(out.position() - pool);
+      const char* value = textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()));
+      out.bytes(value, std::strlen(value) + 1);
+    }
+    out.patchRecord(i * sizeof(SnfProperty), record);
+  }
+  out.zeros((4 - (out.position() - pool) % 4) % 4);
+  build.poolSize = out.position() - pool;
+  return out.ok();
+}
+
 // The "SNF" resource: header, glyph records, property records, string pool, ink metrics.
 ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
   ResultCode result = resultSuccess;
   if (!fits(build, font.propertyCount, 0xFFFF, "nProps", resultTooLarge, result)) return result;
-  ByteWriter pool(build.run);
-  pool.reserve(build.poolSize);
-  MemArray<SnfProperty> records = memAllocArray<SnfProperty>(build.run, font.propertyCount);
-  if (records == nullptr) return resultFailed;
-  for (size_t i = 0; i < font.propertyCount; ++i) {
-    const SnfProperty& prop = font.properties[i];
-    records[i] = prop;
-    records[i].name = static_cast<uint32_t>(pool.position());
-    const char* name = textOrEmpty(build.run, prop.name);
-    pool.bytes(name, std::strlen(name) + 1);
-    if (prop.indirect != 0) {
-      records[i].value = static_cast<int32_t>(pool.position());
-      const char* value = textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()));
-      pool.bytes(value, std::strlen(value) + 1);
-    }
-  }
-  pool.padTo(4);
-  if (!pool.ok()) return resultFailed;
-  if (!fits(build, pool.position(), 0xFFFF, "lenStrings", resultTooLarge, result)) return result;
+  if (!fits(build, build.poolSize, 0xFFFF, "lenStrings", resultTooLarge, result)) return result;
   font.header.nProps = static_cast<uint16_t>(font.propertyCount);
-  font.header.lenStrings = static_cast<uint16_t>(pool.position());
+  font.header.lenStrings = static_cast<uint16_t>(build.poolSize);
   size_t start = image.position();
   image.record(font.header);
   image.bytes(font.charInfos.get(), font.charCount * sizeof(SnfCharInfo));
-  image.bytes(records.get(), font.propertyCount * sizeof(SnfProperty));
-  image.bytes(pool.data(), pool.position());
+  image.bytes(build.scratch.data(), font.propertyCount * sizeof(SnfProperty) + build.poolSize);
   if ((font.header.flags.get() & snfFlagInkMetrics) != 0 && font.inkInfos != nullptr) {
     image.record(font.inkMin);
     image.record(font.inkMax);
@@ -204,19 +233,6 @@ ResultCode writeSnf(Build& build, SnfFont& font, ByteWriter& image) {
     return result;
   }
   return image.ok() ? resultSuccess : resultFailed;
-}
-
-// Bytes of the "SNF" resource's string pool: each property's name and string value.
-size_t poolSize(const Build& build) {
-  size_t size = 0;
-  for (size_t i = 0; i < build.font.propertyCount; ++i) {
-    const SnfProperty& prop = build.font.properties[i];
-    size += std::strlen(textOrEmpty(build.run, prop.name)) + 1;
-    if (prop.indirect != 0) {
-      size += std::strlen(textOrEmpty(build.run, static_cast<uint32_t>(prop.value.get()))) + 1;
-    }
-  }
-  return (size + 3) & ~size_t{3};
 }
 
 size_t padded(size_t size) {
@@ -232,8 +248,9 @@ size_t imageSize(const Build& build) {
   size_t size = padded(fonResourceTablePosition + build.tableSize + names);
   size += padded(fontDirSize(build));
   for (int k = 0; k < build.rows; ++k) {
-    if (build.laidOut[k] != resultSuccess) return 0;
-    size += padded(build.layouts[k].bitsOffset + build.layouts[k].bitmapBytes);
+    const RowPlan& plan = build.plans[k];
+    if (plan.laidOut != resultSuccess) return 0;
+    size += padded(plan.layout.bitsOffset + plan.layout.bitmapBytes);
   }
   const SnfFont& font = build.font;
   size_t snf = sizeof(SnfHeader) + font.charCount * sizeof(SnfCharInfo) +
@@ -260,16 +277,16 @@ void resourceEntry(ByteWriter& table, const Span& span, uint16_t flags, uint16_t
   table.record(entry);
 }
 
-bool patchResourceTable(const Build& build, ByteWriter& image) {
+bool patchResourceTable(Build& build, ByteWriter& image) {
   const auto r = static_cast<uint16_t>(build.rows);
-  ByteWriter table(build.run);
-  table.reserve(build.tableSize);
+  ByteWriter& table = build.scratch;
+  const size_t start = table.position();
   table.u16(fonAlignmentShift);                                                           // 0
   typeInfo(table, typeFontDir, 1);                                                        // 2
   resourceEntry(table, build.fontDir, flagsFontDir, static_cast<uint16_t>(12 * r + 58));  // 10
   typeInfo(table, typeFont, r);                                                           // 22
   for (uint16_t k = 0; k < r; ++k) {                                                      // 30
-    resourceEntry(table, build.fontSpans[k], flagsFont, static_cast<uint16_t>(0x8001 + k));
+    resourceEntry(table, build.plans[k].span, flagsFont, static_cast<uint16_t>(0x8001 + k));
   }
   typeInfo(table, static_cast<uint16_t>(12 * r + 66), 1);  // 30 + 12R
   resourceEntry(table, build.snf, flagsSnf, 0x8001);       // 38 + 12R
@@ -279,13 +296,13 @@ bool patchResourceTable(const Build& build, ByteWriter& image) {
   table.u8(3);  // 66 + 12R
   table.bytes("SNF", 3);
   table.u8(0);  // 70 + 12R
-  if (!table.ok() || table.position() != build.tableSize) return false;
-  image.patch(fonResourceTablePosition, table.data(), table.position());
+  if (!table.ok() || table.position() - start != build.tableSize) return false;
+  image.patch(fonResourceTablePosition, table.data() + start, build.tableSize);
   return image.ok();
 }
 
 bool patchHeaders(const Build& build, ByteWriter& image) {
-  const Span& last = build.fontSpans[build.rows - 1];
+  const Span& last = build.plans[build.rows - 1].span;
   size_t end = last.start + last.length;  // E
   DosHeader dos{};
   dos.magic = 0x5A4D;
@@ -326,13 +343,15 @@ bool patchHeaders(const Build& build, ByteWriter& image) {
 ResultCode buildImage(Build& build, SnfFont& font, ByteWriter& image) {
   const SnfHeader& h = font.header;
   build.rows = h.lastCol >= h.firstCol && h.lastRow >= h.firstRow ? h.lastRow - h.firstRow + 1 : 0;
-  build.fontSpans = memAllocArray<Span>(build.run, static_cast<size_t>(build.rows));
-  if (build.rows == 0 || build.baseName.empty() || build.fontSpans == nullptr) return resultFailed;
+  if (build.rows == 0 || build.baseName.empty()) return resultFailed;
   font.header.version1 = 4;
   font.header.version2 = 4;
   if (!planRows(build)) return resultFailed;
   build.tableSize = 12 * static_cast<size_t>(build.rows) + 71;
-  build.poolSize = poolSize(build);
+  // The scratch writer holds the properties, then the FONTDIR data and the resource table.
+  build.scratch.reserve(font.propertyCount * (sizeof(SnfProperty) + 64) + fontDirSize(build) +
+                        build.tableSize);
+  if (!makeProperties(build)) return resultFailed;
   // One block for the whole image when it is within the limits of a FON file (one that is not
   // fails on a limit while it is written, as it grows).
   size_t size = imageSize(build);

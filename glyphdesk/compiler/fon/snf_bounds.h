@@ -28,14 +28,22 @@ struct SnfBounds {
   int widest = INT16_MIN;
   bool missing = false;
 
-  // Takes an existing record into the bounds.
-  void add(const SnfCharInfo& ci) {
 #if defined(__SSE2__)
-    __m128i record = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ci));
+  // Takes an existing record, held as a vector, into the bounds; its overhang is given apart.
+  void add(__m128i record, int overhang) {
     mins = _mm_min_epi16(mins, record);
     maxs = _mm_max_epi16(maxs, record);
     ands = _mm_and_si128(ands, record);
     ors = _mm_or_si128(ors, record);
+    widest = std::max(widest, overhang);
+  }
+#endif
+
+  // Takes an existing record into the bounds.
+  void add(const SnfCharInfo& ci) {
+#if defined(__SSE2__)
+    add(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ci)),
+        ci.rightSideBearing - ci.characterWidth);
 #else
     const int16_t fields[6] = {ci.leftSideBearing, ci.rightSideBearing,
                                ci.characterWidth,  ci.ascent,
@@ -46,8 +54,8 @@ struct SnfBounds {
     }
     min[5] = static_cast<int16_t>(min[5] & fields[5]);
     max[5] = static_cast<int16_t>(max[5] | fields[5]);
-#endif
     widest = std::max(widest, ci.rightSideBearing - ci.characterWidth);
+#endif
   }
 
   // The bounds as records: the minima with the attributes ANDed, the maxima with them ORed.

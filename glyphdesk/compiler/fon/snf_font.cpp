@@ -9,6 +9,10 @@
 #include "compiler/fon/fon.h"
 #include "snf_recompute.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void copySix(SnfCharInfo& to, const GlyphMetrics& m) {
@@ -67,6 +71,47 @@ struct RecordSums {
   SnfBounds bounds;  // of the records that exist; a missing one noted
 };
 
+// The exists bit and byte offset of a record that exists, whose bitmap `bits` is set when it
+// lies in `block`: resultTooLarge when it lies past the 24-bit offsets.
+ResultCode existingWord(const uint8_t* block, size_t blockSize, const CharInfo& glyph,
+                        uint32_t& word, const uint8_t*& bits) {
+  word = snfExistsBit;
+  // Below the block the difference wraps past its size.
+  size_t offset = reinterpret_cast<uintptr_t>(glyph.bits) - reinterpret_cast<uintptr_t>(block);
+  if (glyph.bits != nullptr && block != nullptr && offset <= blockSize) {
+    if (offset > snfByteOffsetMask) return resultTooLarge;
+    word |= static_cast<uint32_t>(offset);
+    bits = glyph.bits;
+  }
+  return resultSuccess;
+}
+
+#if defined(__SSE2__)
+// glyphRecord with the record held as a vector from load to store (the host is little-endian:
+// the six metrics are the record's first twelve bytes as they stand).
+ResultCode sseGlyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& glyph, int width,
+                          int height, SnfCharInfo& out, const uint8_t*& bits, RecordSums& sums) {
+  static_assert(offsetof(CharInfo, metrics) == 0 && sizeof(CharInfo) >= 16);
+  static_assert(sizeof(GlyphMetrics) == offsetof(SnfCharInfo, offsetAndExists));
+  __m128i record = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&glyph));
+  record = _mm_and_si128(record, _mm_set_epi32(0, -1, -1, -1));  // the metrics alone
+  // The five metrics are 0: their ten bytes all compare equal to zero.
+  int zeroLanes = _mm_movemask_epi8(_mm_cmpeq_epi16(record, _mm_setzero_si128()));
+  if ((zeroLanes & 0x3FF) == 0x3FF) {
+    sums.bounds.missing = true;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), record);
+    return resultSuccess;
+  }
+  uint32_t word = 0;
+  if (existingWord(block, blockSize, glyph, word, bits) != resultSuccess) return resultTooLarge;
+  record = _mm_or_si128(record, _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(word)), 12));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&out), record);
+  sums.rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
+  sums.bounds.add(record, glyph.metrics.rightSideBearing - glyph.metrics.characterWidth);
+  return resultSuccess;
+}
+#endif
+
 // One glyph record (and its bitmap in `bits`, set when it lies in `block`), added to `sums`.
 ResultCode glyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& glyph,
                        SnfCharInfo& out, const uint8_t*& bits, RecordSums& sums) {
@@ -76,16 +121,15 @@ ResultCode glyphRecord(const uint8_t* block, size_t blockSize, const CharInfo& g
   if (width < 0 || width > INT16_MAX || height < 0 || height > INT16_MAX) return resultFailed;
   sums.smallest = std::min(sums.smallest, width);
   sums.largest = std::max(sums.largest, width);
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    return sseGlyphRecord(block, blockSize, glyph, width, height, out, bits, sums);
+  }
+#endif
   SnfCharInfo ci = recordOf(m);
   if (!snfFiveZero(ci)) {
-    uint32_t word = snfExistsBit;
-    // Below the block the difference wraps past its size.
-    size_t offset = reinterpret_cast<uintptr_t>(glyph.bits) - reinterpret_cast<uintptr_t>(block);
-    if (glyph.bits != nullptr && block != nullptr && offset <= blockSize) {
-      if (offset > snfByteOffsetMask) return resultTooLarge;
-      word |= static_cast<uint32_t>(offset);
-      bits = glyph.bits;
-    }
+    uint32_t word = 0;
+    if (existingWord(block, blockSize, glyph, word, bits) != resultSuccess) return resultTooLarge;
     ci.offsetAndExists = word;
     sums.rowBytes += static_cast<uint64_t>((width + 7) >> 3) * static_cast<uint64_t>(height);
     sums.bounds.add(ci);

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool sameSix(const SnfCharInfo& a, const SnfCharInfo& b) {
@@ -178,6 +182,49 @@ void addMarked(SnfCharInfo& ci, SnfBounds& bounds) {
   }
 }
 
+#if defined(__SSE2__)
+// The ink table from the ink metrics read, each record held as a vector from its loads to its
+// store (the host is little-endian): what readInkRecord and addMarked make, in bulk.
+void sseReadInkTable(const SnfFont& font, const BitmapFont& read, SnfCharInfo* table,
+                     SnfBounds& bounds) {
+  const SnfCharInfo* records = font.charInfos.get();
+  const CharInfo* const* encoding = read.encoding.get();
+  const CharInfo* metrics = read.metrics.get();
+  const GlyphMetrics* inks = read.inkMetrics.get();
+  // The 16-bit lanes an ink record takes from its glyph record (the advance, the attributes and
+  // the byte offset) and from the ink metrics (the bearings, the ascent and the descent).
+  const __m128i fromRecord = _mm_set_epi16(0x00FF, -1, -1, 0, 0, -1, 0, 0);
+  const __m128i fromInk = _mm_set_epi16(0, 0, 0, -1, -1, 0, -1, -1);
+  const __m128i existsBit = _mm_set_epi16(0x0100, 0, 0, 0, 0, 0, 0, 0);
+  for (size_t i = 0; i < font.charCount; ++i) {
+    const SnfCharInfo& ci = records[i];
+    const CharInfo* glyph = encoding[i];
+    if (!snfExists(ci) || glyph == nullptr) {
+      SnfCharInfo ink = inkRecord(font, i);
+      addMarked(ink, bounds);
+      std::memcpy(table + i, &ink, sizeof ink);
+      continue;
+    }
+    const GlyphMetrics& m = inks[static_cast<size_t>(glyph - metrics)];
+    uint32_t tail = 0;  // the last four of the metrics' twelve bytes
+    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&m) + 8, sizeof tail);
+    __m128i read8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m));
+    __m128i ink = _mm_or_si128(read8, _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(tail)), 8));
+    __m128i record = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&ci));
+    ink = _mm_or_si128(_mm_and_si128(ink, fromInk), _mm_and_si128(record, fromRecord));
+    // The five metrics are 0: their ten bytes all compare equal to zero.
+    int zeroLanes = _mm_movemask_epi8(_mm_cmpeq_epi16(ink, _mm_setzero_si128()));
+    if ((zeroLanes & 0x3FF) == 0x3FF) {
+      bounds.missing = true;
+    } else {
+      ink = _mm_or_si128(ink, existsBit);
+      bounds.add(ink, m.rightSideBearing - ci.characterWidth);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), ink);
+  }
+}
+#endif
+
 void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   SnfHeader& h = font.header;
   h.flags = h.flags.get() & ~snfFlagInkMetrics;
@@ -186,7 +233,13 @@ void buildInkTable(RunContext& run, SnfFont& font, const BitmapFont* read) {
   MemArray<SnfCharInfo> table = memAllocArrayUninit<SnfCharInfo>(run, font.charCount);
   if (table == nullptr) return;
   SnfBounds bounds;
-  for (size_t i = 0; i < font.charCount; ++i) {  // every record set
+#if defined(__SSE2__)
+  bool made = std::endian::native == std::endian::little && read != nullptr;
+  if (made) sseReadInkTable(font, *read, table.get(), bounds);
+#else
+  bool made = false;
+#endif
+  for (size_t i = 0; !made && i < font.charCount; ++i) {  // every record set
     table[i] = read != nullptr ? readInkRecord(font, *read, i) : inkRecord(font, i);
     addMarked(table[i], bounds);
   }

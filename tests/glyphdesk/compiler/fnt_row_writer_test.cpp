@@ -211,20 +211,25 @@ TEST_F(FntRowTest, RowOfATwoByteFont) {
 
 // Every pixel of every glyph lands in its strip (byte column k of a row in strip k, shifted by
 // the left bearing unless the font aligns left) and every other byte of the bitmaps is blank:
-// glyphs one to three bytes wide, of heights that take each copy's short and long forms.
+// glyphs one to three bytes wide, of heights that take each copy's short and long forms; glyphs
+// of the same metrics in a row, and glyphs that differ from the one before in one metric only.
 TEST_F(FntRowTest, EveryPixelLandsInItsStripAndTheRestIsBlank) {
   struct Case {
     const char* shown;
     int lsb;                  // of every glyph but the first
     bool negativeElsewhere;   // a glyph left of the origin: the font aligns left
     bool paddingSet = false;  // the bits past each glyph's width set: none may show
+    bool repeated = false;    // glyphs of even heights followed by kin (see below)
   } cases[] = {{"unshifted", 0, false},
                {"shifted by bits", 3, false},
                {"shifted by a byte", 8, false},
                {"shifted by more than a byte", 9, false},
                {"aligned left", 5, true},
                {"padding set", 0, false, true},
-               {"padding set, shifted by bits", 3, false, true}};
+               {"padding set, shifted by bits", 3, false, true},
+               {"repeated", 0, false, false, true},
+               {"repeated, shifted by bits", 3, false, false, true},
+               {"repeated, aligned left", 5, true, false, true}};
   const int widths[] = {1, 5, 8, 9, 13, 16, 17, 24};
   const int heights[] = {1, 3, 4, 7, 8, 12, 16, 17, 24, 33, 40};
   for (const Case& c : cases) {
@@ -238,8 +243,15 @@ TEST_F(FntRowTest, EveryPixelLandsInItsStripAndTheRestIsBlank) {
       for (int h : heights) {
         int ascent = std::min(h, 30 - code % 3), descent = h - ascent;
         t.glyphs.push_back(patternGlyph(code++, c.lsb, c.lsb + w, c.lsb + w + 2, ascent, descent));
+        if (!c.repeated || h % 2 != 0) continue;
+        // The same metrics, then one more row below the baseline, then a wider advance.
+        t.glyphs.push_back(patternGlyph(code++, c.lsb, c.lsb + w, c.lsb + w + 2, ascent, descent));
+        t.glyphs.push_back(
+            patternGlyph(code++, c.lsb, c.lsb + w, c.lsb + w + 2, ascent, descent + 1));
+        t.glyphs.push_back(patternGlyph(code++, c.lsb, c.lsb + w, c.lsb + w + 3, ascent, descent));
       }
     }
+    ASSERT_LE(code, 256) << c.shown;  // one row
     std::vector<uint8_t> b = write(t);
     ASSERT_EQ(result, resultSuccess) << c.shown;
     const unsigned pixHeight = u16(b, 88), maxAscent = u16(b, 74);

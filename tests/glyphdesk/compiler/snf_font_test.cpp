@@ -1,6 +1,7 @@
 // The SNF font record: glyph records, measures, BDF recomputation, cell padding, ink, weights.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -201,6 +202,43 @@ TEST_F(SnfFontTest, MetricsBeyondSixteenBitsAreRejected) {
   t.glyphs = {TestGlyph{'a', -2, 32767, 4, 0, 0, {}, 0}};
   EXPECT_EQ(build(t), resultFailed);
   EXPECT_EQ(font.charInfos, nullptr);
+}
+
+// Each of the five metrics alone makes a record exist; the attributes alone do not. The bytes
+// that follow a glyph's metrics where it was read never reach its record.
+TEST_F(SnfFontTest, ARecordExistsUnlessItsFiveMetricsAreZero) {
+  TestFont t;
+  t.origin = FontOrigin::pcf;
+  t.fontAscent = 2;
+  t.fontDescent = 2;
+  t.glyphs = {TestGlyph{'a', -1, 0, 0, 0, 0, {}, 0},  TestGlyph{'b', 0, 1, 0, 0, 0, {}, 0},
+              TestGlyph{'c', 0, 0, 3, 0, 0, {}, 0},   TestGlyph{'d', 0, 0, 0, 1, 0, {""}, 0},
+              TestGlyph{'e', 0, 0, 0, 0, 1, {""}, 0}, TestGlyph{'f', 0, 0, 0, 0, 0, {}, 7},
+              solidGlyph('g', 1, 5, 6, 2, 1)};
+  record = buildFontRecord(run, t);
+  for (int32_t i = 0; i < record->font->numChars; ++i) {
+    auto* glyph = reinterpret_cast<uint8_t*>(&record->font->metrics[i]);
+    std::memset(glyph + sizeof(GlyphMetrics), 0xFF,
+                offsetof(CharInfo, bits) - sizeof(GlyphMetrics));
+  }
+  ASSERT_EQ(snfFontBuild(run, *record, font), resultSuccess);
+  for (const TestGlyph& g : t.glyphs) {
+    const SnfCharInfo& ci = font.charInfos[static_cast<size_t>(g.code - 'a')];
+    SCOPED_TRACE(static_cast<char>(g.code));
+    EXPECT_EQ(snfExists(ci), g.code != 'f');
+    EXPECT_EQ(ci.leftSideBearing, g.lsb);
+    EXPECT_EQ(ci.rightSideBearing, g.rsb);
+    EXPECT_EQ(ci.characterWidth, g.width);
+    EXPECT_EQ(ci.ascent, g.ascent);
+    EXPECT_EQ(ci.descent, g.descent);
+    EXPECT_EQ(ci.attributes, g.attributes);
+  }
+  const SnfCharInfo& inked = font.charInfos[static_cast<size_t>('g' - 'a')];
+  const uint8_t* bits = record->font->metrics[record->font->numChars - 1].bits;
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(snfByteOffset(inked), static_cast<uint32_t>(bits - font.bitmaps));
+  int rowBytes = 0, height = 0;
+  EXPECT_EQ(snfGlyphBits(font, static_cast<size_t>('g' - 'a'), rowBytes, height), bits);
 }
 
 TEST_F(SnfFontTest, GlyphWithoutBitmapIsBlank) {
